@@ -1,0 +1,107 @@
+// The test harness: runs a program's WinMain headless on its own thread, with a virtual
+// clock, and lets a test act as a user (click, type, press keys, let time pass) and look at
+// what a user would see. Time passes only when the test says; nothing sleeps for real.
+//
+// The program thread runs whenever it has work and blocks when it waits for input or
+// time; every harness call returns only when the program is idle again, so the test reads
+// a settled state. Looking at windows (the API functions called from the test thread) is
+// safe between harness calls.
+#pragma once
+
+#include "windows.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vx::test {
+
+using ProgramMain = int (*)(HINSTANCE, HINSTANCE, LPSTR, int);
+
+struct HarnessOptions {
+    // Local wall-clock start of the virtual clock, in the time zone below.
+    int year = 2026, month = 12, day = 22, hour = 10, minute = 0, second = 0, millisecond = 0;
+    // Time zone for local time (a TZ value such as "UTC" or "Europe/Berlin").
+    std::string timeZone = "UTC";
+    int dpi = 96;
+    int screenWidth = 1024, screenHeight = 768;
+};
+
+// A message box as the user saw it.
+struct BoxRecord {
+    HWND hwnd;     // the box window (null once it is closed)
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT flags = 0;
+    int result = 0; // the button that closed it; 0 while it is up
+    int64_t shownAtMs = 0;
+};
+
+class Harness {
+  public:
+    explicit Harness(HarnessOptions options = {});
+    ~Harness(); // ends a program that still runs (as if killed) and resets the layer
+
+    // Starts WinMain(hInstance, null, "", SW_SHOWNORMAL) on the program thread and waits
+    // until it is idle (its first message loop waits).
+    void start(ProgramMain winMain);
+    // Runs any function as the program (for layer tests without a WinMain): `body` runs on
+    // the program thread, which then waits in a message loop of its own until the
+    // program posts WM_QUIT or the test ends.
+    void startWith(std::function<int()> body);
+
+    // Time passes: timers fire and sleeping waits wake in time order.
+    void advance(int64_t ms);
+    void advanceTo(int hour, int minute, int second); // next time the local clock shows this
+    // Sets the wall clock (a jump, as after a suspend or a clock change); steady time is kept.
+    void jumpWallClock(int64_t deltaMs);
+    int64_t nowMs() const; // steady milliseconds since start
+
+    // Input, as a user gives it. Coordinates are client coordinates of the window.
+    void click(HWND hwnd, int x, int y);
+    void clickCenter(HWND hwnd);
+    void doubleClick(HWND hwnd, int x, int y);
+    void mouseDown(HWND hwnd, int x, int y);
+    void mouseUp(HWND hwnd, int x, int y);
+    void wheel(HWND hwnd, int x, int y, int delta);
+    void keyDown(int vk, bool shift = false, bool ctrl = false, bool alt = false);
+    void keyUp(int vk, bool shift = false, bool ctrl = false, bool alt = false);
+    // A key pressed and released, with the character it types (0: none).
+    void key(int vk, bool shift = false, bool ctrl = false, bool alt = false);
+    // Types text: each character as its key down, character and key up.
+    void type(const std::string& text);
+    // The desktop's close button of a top-level window.
+    void closeWindow(HWND topLevel);
+
+    // Waits until the program is idle (after posting from the test, say).
+    void idle();
+    bool finished() const;
+    int exitCode() const;
+
+    // Looking.
+    std::vector<HWND> topLevelWindows() const; // visible ones, in creation order
+    HWND findWindow(const std::string& caption) const;
+    HWND findChild(HWND parent, int id) const;
+    std::string text(HWND hwnd) const;
+    // Message boxes shown so far, oldest first, and the one up now (null if none).
+    const std::vector<BoxRecord>& boxes() const;
+    const BoxRecord* openBox() const;
+    // Answers the open box by pressing its button with that result (IDOK, IDYES, ...).
+    void answerBox(int result);
+    // Pixel 0x00RRGGBB of a window at client coordinates.
+    uint32_t pixel(HWND hwnd, int x, int y) const;
+    // Writes a top-level window (with a drawn Windows frame and caption) to
+    // VX_SNAPSHOT_DIR/<name>.png.
+    void snapshot(HWND topLevel, const std::string& name) const;
+    // Clipboard text as another program would paste it.
+    std::string clipboardText() const;
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace vx::test
