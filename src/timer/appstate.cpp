@@ -1,0 +1,3 @@
+#include "timer/appstate.h"
+
+AppState app;
