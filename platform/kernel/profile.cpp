@@ -1,0 +1,394 @@
+// Profile (INI) files: reads through a cache of parsed files, writes that replace the
+// whole file at once through a temporary file and a rename.
+#include "kernel/profile.h"
+
+#include "core/registry.h"
+#include "kernel/dospath.h"
+#include "kernel/ini.h"
+#include "kernel/unique_fd.h"
+#include "windows.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace vx::kernel {
+
+namespace {
+
+constexpr const char* kSystemProfile = "WIN.INI";
+
+// What identifies one version of a file on disk.
+struct FileStamp {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t mtimeNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const struct stat& st) {
+    return {st.st_dev, st.st_ino, st.st_size,
+            static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+enum class LoadResult { Loaded, Missing, Failed };
+
+// Reads a whole regular file.
+LoadResult readWholeFile(const std::string& path, std::string& text, FileStamp& stamp) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.valid()) {
+        return errno == ENOENT ? LoadResult::Missing : LoadResult::Failed;
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return LoadResult::Failed;
+    }
+    text.clear();
+    char chunk[65536];
+    for (;;) {
+        ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return LoadResult::Failed;
+        }
+        if (got == 0) {
+            break;
+        }
+        text.append(chunk, static_cast<size_t>(got));
+    }
+    stamp = stampOf(st);
+    return LoadResult::Loaded;
+}
+
+bool writeAll(int fd, const std::string& text) {
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// The file that a write must replace: the target of a symbolic link, not the link.
+std::string replacementTarget(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::error_code error;
+        std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
+        if (!error) {
+            return target.string();
+        }
+    }
+    return path;
+}
+
+// Writes `text` as the new content of `path` so that the file is at every moment either
+// the old one or the new one, whole.
+// `counter` makes the temporary names of one process distinct; the pid separates processes.
+bool replaceFileAtomically(const std::string& path, const std::string& text, unsigned& counter) {
+    std::string target = replacementTarget(path);
+    std::filesystem::path targetPath(target);
+    std::string dir = targetPath.parent_path().string();
+    if (dir.empty()) {
+        dir = ".";
+    }
+    struct stat old {};
+    bool existed = ::stat(target.c_str(), &old) == 0;
+
+    std::string temp;
+    UniqueFd fd;
+    for (int attempt = 0; attempt < 16 && !fd.valid(); ++attempt) {
+        temp = dir + "/." + targetPath.filename().string() + "." + std::to_string(::getpid()) +
+               "." + std::to_string(++counter) + ".tmp";
+        fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (!fd.valid() && errno != EEXIST) {
+            return false;
+        }
+    }
+    if (!fd.valid()) {
+        return false;
+    }
+    bool ok = writeAll(fd.get(), text) &&
+              (!existed || ::fchmod(fd.get(), old.st_mode & 07777) == 0) && ::fsync(fd.get()) == 0;
+    ok = fd.close() && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // Make the rename itself durable; a failure here loses nothing already written.
+    UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dirFd.valid()) {
+        ::fsync(dirFd.get());
+    }
+    return true;
+}
+
+// Parsed profile files by host path, each valid while the file on disk is unchanged.
+class ProfileStore : public Service {
+  public:
+    // The parsed file, or null when it does not exist or cannot be read.
+    const IniDocument* read(const std::string& path) {
+        IniDocument* doc = nullptr;
+        return load(path, doc) == LoadResult::Loaded ? doc : nullptr;
+    }
+
+    // Applies `change` to the file and writes it back; a change that alters nothing writes
+    // nothing. `change` returns false to refuse.
+    template <class Change> bool modify(const std::string& path, bool createDir, Change change) {
+        if (createDir) {
+            std::error_code error;
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+            if (error) {
+                return false;
+            }
+        }
+        IniDocument* current = nullptr;
+        LoadResult loaded = load(path, current);
+        if (loaded == LoadResult::Failed) {
+            return false;
+        }
+        IniDocument next = current ? *current : IniDocument{};
+        bool changed = false;
+        if (!change(next, changed)) {
+            return false;
+        }
+        if (!changed) {
+            return true;
+        }
+        if (!replaceFileAtomically(path, next.serialize(), tempCounter_)) {
+            return false;
+        }
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0) {
+            cache_[path] = Entry{stampOf(st), std::move(next)};
+        } else {
+            cache_.erase(path);
+        }
+        return true;
+    }
+
+    void clear() { cache_.clear(); }
+
+  private:
+    struct Entry {
+        FileStamp stamp;
+        IniDocument doc;
+    };
+
+    LoadResult load(const std::string& path, IniDocument*& doc) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            cache_.erase(path);
+            return errno == ENOENT ? LoadResult::Missing : LoadResult::Failed;
+        }
+        auto it = cache_.find(path);
+        if (it != cache_.end() && it->second.stamp == stampOf(st)) {
+            doc = &it->second.doc;
+            return LoadResult::Loaded;
+        }
+        std::string text;
+        FileStamp stamp;
+        LoadResult result = readWholeFile(path, text, stamp);
+        if (result != LoadResult::Loaded) {
+            cache_.erase(path);
+            return result;
+        }
+        Entry& entry = cache_[path];
+        entry = Entry{stamp, IniDocument::parse(text)};
+        doc = &entry.doc;
+        return LoadResult::Loaded;
+    }
+
+    std::unordered_map<std::string, Entry> cache_;
+    unsigned tempCounter_ = 0;
+};
+
+ProfileStore& store() {
+    return vx::service<ProfileStore>();
+}
+
+bool isBareName(const char* fileName) {
+    return std::strpbrk(fileName, "\\/:") == nullptr;
+}
+
+// Copies a text cut to size - 1 and terminated; returns the characters copied.
+int copyCut(LPSTR buffer, int size, std::string_view text) {
+    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+// Copies names, each terminated, with one more terminator at the end. When they do not
+// fit, the last one is cut and the result is size - 2.
+int copyNameList(LPSTR buffer, int size, const std::vector<std::string_view>& names) {
+    std::string all;
+    for (std::string_view name : names) {
+        all.append(name);
+        all.push_back('\0');
+    }
+    if (size < 2) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    if (all.size() + 1 <= static_cast<size_t>(size)) {
+        std::memcpy(buffer, all.data(), all.size());
+        buffer[all.size()] = '\0';
+        return static_cast<int>(all.size());
+    }
+    size_t n = static_cast<size_t>(size - 2);
+    std::memcpy(buffer, all.data(), n);
+    buffer[n] = '\0';
+    buffer[n + 1] = '\0';
+    return size - 2;
+}
+
+// A leading signed decimal number, wrapped to 16 bits; 0 when there are no digits.
+UINT parseProfileInt(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    uint32_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        value = value * 10 + static_cast<uint32_t>(c - '0');
+    }
+    return static_cast<UINT>(negative ? 0u - value : value);
+}
+
+std::optional<std::string_view> lookup(LPCSTR section, LPCSTR key, LPCSTR file) {
+    if (!section || !key) {
+        return std::nullopt;
+    }
+    std::optional<std::string> path = profileHostPath(file);
+    const IniDocument* doc = path ? store().read(*path) : nullptr;
+    return doc ? doc->value(section, key) : std::nullopt;
+}
+
+} // namespace
+
+std::string windowsHostDirectory() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config && *config) {
+        return std::string(config) + "/vexil";
+    }
+    const char* home = std::getenv("HOME");
+    std::string base = home && *home ? home : "";
+    if (base.empty()) {
+        if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) {
+            base = pw->pw_dir;
+        }
+    }
+    return base + "/.config/vexil";
+}
+
+std::optional<std::string> profileHostPath(const char* fileName) {
+    if (!fileName || !*fileName) {
+        return std::nullopt;
+    }
+    if (isBareName(fileName)) {
+        return windowsHostDirectory() + "/" + fileName;
+    }
+    return dosPathToHostPath(fileName);
+}
+
+} // namespace vx::kernel
+
+using vx::kernel::IniDocument;
+
+UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
+    std::optional<std::string_view> value = vx::kernel::lookup(section, key, file);
+    return value ? vx::kernel::parseProfileInt(*value) : static_cast<UINT>(defaultValue);
+}
+
+int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size,
+                            LPCSTR file) {
+    if (!buffer || size <= 0) {
+        return 0;
+    }
+    if (!section || !key) {
+        std::optional<std::string> path = vx::kernel::profileHostPath(file);
+        const IniDocument* doc = path ? vx::kernel::store().read(*path) : nullptr;
+        std::vector<std::string_view> names;
+        if (doc) {
+            names = section ? doc->keyNames(section) : doc->sectionNames();
+        }
+        return vx::kernel::copyNameList(buffer, size, names);
+    }
+    std::optional<std::string_view> value = vx::kernel::lookup(section, key, file);
+    return vx::kernel::copyCut(buffer, size, value ? *value : (defaultValue ? defaultValue : ""));
+}
+
+BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+    if (!section && !key && !value) {
+        vx::kernel::store().clear(); // the documented way to flush the profile cache
+        return TRUE;
+    }
+    std::optional<std::string> path = vx::kernel::profileHostPath(file);
+    if (!section || !path) {
+        return FALSE;
+    }
+    bool inWindowsDir = vx::kernel::isBareName(file);
+    return vx::kernel::store().modify(*path, inWindowsDir,
+                                      [&](IniDocument& doc, bool& changed) {
+                                          if (!key) {
+                                              changed = doc.removeSection(section);
+                                          } else if (!value) {
+                                              changed = doc.removeKey(section, key);
+                                          } else {
+                                              std::optional<std::string_view> old =
+                                                  doc.value(section, key);
+                                              if (old && *old == value) {
+                                                  return true;
+                                              }
+                                              changed = doc.setValue(section, key, value);
+                                              return changed;
+                                          }
+                                          return true;
+                                      })
+               ? TRUE
+               : FALSE;
+}
+
+UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
+    return GetPrivateProfileInt(section, key, defaultValue, vx::kernel::kSystemProfile);
+}
+
+int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size) {
+    return GetPrivateProfileString(section, key, defaultValue, buffer, size,
+                                   vx::kernel::kSystemProfile);
+}
+
+BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
+    return WritePrivateProfileString(section, key, value, vx::kernel::kSystemProfile);
+}
+
+UINT GetWindowsDirectory(LPSTR buffer, UINT size) {
+    std::string dos = vx::kernel::hostPathToDosPath(vx::kernel::windowsHostDirectory());
+    if (!buffer || size <= dos.size()) {
+        return static_cast<UINT>(std::min<size_t>(dos.size() + 1, 0xFFFF));
+    }
+    std::memcpy(buffer, dos.c_str(), dos.size() + 1);
+    return static_cast<UINT>(dos.size());
+}

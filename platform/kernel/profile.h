@@ -1,0 +1,15 @@
+// Profile files inside the layer: where they live and how they are kept.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vx::kernel {
+
+// The Windows directory as a host path: $XDG_CONFIG_HOME/vexil, else ~/.config/vexil.
+std::string windowsHostDirectory();
+// The host path of a profile name: a bare name lies in the Windows directory, anything
+// with a drive or a separator is a DOS path. None for a name that has no host path.
+std::optional<std::string> profileHostPath(const char* fileName);
+
+} // namespace vx::kernel

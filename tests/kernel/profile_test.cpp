@@ -1,0 +1,253 @@
+#include "kernel_fixture.h"
+#include "windows.h"
+
+#include <cstring>
+#include <tuple>
+
+namespace {
+
+constexpr const char* kIni = "VEXIL.INI";
+
+class ProfileTest : public KernelTest {
+  protected:
+    std::string getString(const char* section, const char* key, const char* file = kIni,
+                          const char* fallback = "<none>") {
+        char buffer[256] = {};
+        GetPrivateProfileString(section, key, fallback, buffer, sizeof buffer, file);
+        return buffer;
+    }
+    std::string iniText() const { return readFile(winDir() / kIni); }
+    void writeIni(const std::string& text) { writeFile(winDir() / kIni, text); }
+};
+
+TEST_F(ProfileTest, MissingFileGivesDefaultsAndCreatesNothing) {
+    EXPECT_EQ(GetPrivateProfileInt("VEXIL", "RUNMODE", 130, kIni), 130);
+    EXPECT_EQ(getString("VEXIL", "ALARMMSG"), "<none>");
+    char buffer[16] = "keep";
+    EXPECT_EQ(GetPrivateProfileString("VEXIL", "ALARMMSG", nullptr, buffer, 16, kIni), 0);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_FALSE(fs::exists(winDir()));
+}
+
+TEST_F(ProfileTest, NewFileHoldsKeysInWriteOrderWithCrLf) {
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFSECS", "0", kIni));
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFMINS", "-1", kIni));
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "ALARMMSG", "", kIni));
+    ASSERT_TRUE(WritePrivateProfileString("OTHER", "X", "y", kIni));
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFSECS", "15", kIni));
+    EXPECT_EQ(iniText(), "[VEXIL]\r\nDEFSECS=15\r\nDEFMINS=-1\r\nALARMMSG=\r\n\r\n"
+                         "[OTHER]\r\nX=y\r\n");
+    // Nothing but the file itself is left in the directory.
+    EXPECT_EQ(std::distance(fs::directory_iterator(winDir()), fs::directory_iterator()), 1);
+}
+
+TEST_F(ProfileTest, WriteKeepsEverythingElseOfTheText) {
+    writeIni("; settings\n"
+             "[Fonts]\n"
+             "Face=Helv\n"
+             "\n"
+             "[vexil]\n"
+             "  DefSecs = 5  \n"
+             "; a comment inside\n"
+             "junk line without equals\n"
+             "Verbose=1\n"
+             "; trailing comment\n"
+             "\n"
+             "\n"
+             "[Last]\n"
+             "k=v");
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFSECS", "7", kIni));
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "RUNMODE", "131", kIni));
+    ASSERT_TRUE(WritePrivateProfileString("Last", "n", "1", kIni));
+    EXPECT_EQ(iniText(), "; settings\n"
+                         "[Fonts]\n"
+                         "Face=Helv\n"
+                         "\n"
+                         "[vexil]\n"
+                         "  DefSecs = 7\n"
+                         "; a comment inside\n"
+                         "junk line without equals\n"
+                         "Verbose=1\n"
+                         "RUNMODE=131\n"
+                         "; trailing comment\n"
+                         "\n"
+                         "\n"
+                         "[Last]\n"
+                         "k=v\n"
+                         "n=1\n");
+}
+
+TEST_F(ProfileTest, NamesIgnoreCaseAndBlanks) {
+    writeIni("[ Vexil ]\r\n\tAlarmMsg  =   Wake up  \r\n[VEXIL]\r\nALARMMSG=second section\r\n");
+    EXPECT_EQ(getString("vexil", "ALARMMSG"), "Wake up");
+    EXPECT_EQ(getString(" VEXIL ", " alarmmsg "), "Wake up");
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "alarmMSG", "Go", kIni));
+    EXPECT_EQ(iniText(),
+              "[ Vexil ]\r\n\tAlarmMsg  =   Go\r\n[VEXIL]\r\nALARMMSG=second section\r\n");
+}
+
+TEST_F(ProfileTest, LongValueIsCutToBufferSize) {
+    writeIni("[VEXIL]\nPRESET3=123456789012\n");
+    struct Case {
+        int size;
+        int result;
+        std::string text;
+    };
+    for (const Case& c : {Case{10, 9, "123456789"}, Case{1, 0, ""}, Case{13, 12, "123456789012"}}) {
+        char buffer[32];
+        std::memset(buffer, 'x', sizeof buffer);
+        EXPECT_EQ(GetPrivateProfileString("VEXIL", "PRESET3", nullptr, buffer, c.size, kIni),
+                  c.result);
+        EXPECT_EQ(std::string(buffer), c.text) << "size " << c.size;
+        EXPECT_EQ(buffer[c.size], 'x') << "wrote past the buffer, size " << c.size;
+    }
+}
+
+TEST_F(ProfileTest, IntegersReadAsSixteenBitDecimal) {
+    writeIni("[N]\na=-5\nb=-1\nc=12abc\nd=abc\ne=\nf=+7\ng=70000\nh= 42 \n");
+    struct Case {
+        const char* key;
+        int expected;
+    };
+    for (const Case& c :
+         {Case{"a", -5}, Case{"b", -1}, Case{"c", 12}, Case{"d", 0}, Case{"e", 0}, Case{"f", 7},
+          Case{"g", 70000 - 65536}, Case{"h", 42}, Case{"missing", 99}}) {
+        EXPECT_EQ(static_cast<short>(GetPrivateProfileInt("N", c.key, 99, kIni)), c.expected)
+            << c.key;
+    }
+    EXPECT_EQ(GetPrivateProfileInt("N", "b", 0, kIni), 0xFFFF);
+    EXPECT_EQ(static_cast<short>(GetPrivateProfileInt("N", "missing", -3, kIni)), -3);
+}
+
+TEST_F(ProfileTest, NullValueDeletesKeyAndNullKeyDeletesSection) {
+    writeIni("[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("A", "X", nullptr, kIni));
+    EXPECT_EQ(iniText(), "[A]\r\ny=2\r\n[B]\r\nz=3\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("a", nullptr, nullptr, kIni));
+    EXPECT_EQ(iniText(), "[B]\r\nz=3\r\n");
+    // Deleting what is not there succeeds and leaves the file as it is.
+    EXPECT_TRUE(WritePrivateProfileString("Q", "q", nullptr, kIni));
+    EXPECT_EQ(iniText(), "[B]\r\nz=3\r\n");
+}
+
+TEST_F(ProfileTest, NullKeyListsKeyNames) {
+    writeIni("[A]\nfirst=1\n;c\nsecond=2\n");
+    char buffer[32];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(GetPrivateProfileString("A", nullptr, "", buffer, sizeof buffer, kIni), 13);
+    EXPECT_EQ(std::string(buffer, 14), std::string("first\0second\0\0", 14));
+    // Too small: the last name is cut and still double-terminated.
+    EXPECT_EQ(GetPrivateProfileString("A", nullptr, "", buffer, 9, kIni), 7);
+    EXPECT_EQ(std::string(buffer, 9), std::string("first\0s\0\0", 9));
+}
+
+TEST_F(ProfileTest, WriteFailsWhenWindowsDirectoryCannotBeMade) {
+    fs::path blocker = root / "not-a-dir";
+    writeFile(blocker, "plain file");
+    setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
+    EXPECT_FALSE(WritePrivateProfileString("VEXIL", "DEFSECS", "1", kIni));
+    EXPECT_EQ(readFile(blocker), "plain file");
+
+    // The Windows directory itself being a file fails too.
+    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    writeFile(winDir(), "");
+    EXPECT_FALSE(WritePrivateProfileString("VEXIL", "DEFSECS", "1", kIni));
+    EXPECT_TRUE(fs::is_regular_file(winDir()));
+}
+
+TEST_F(ProfileTest, FailedReplaceLeavesOldFile) {
+    // A directory in the file's place cannot be read or replaced.
+    fs::create_directories(winDir() / kIni);
+    EXPECT_FALSE(WritePrivateProfileString("VEXIL", "DEFSECS", "1", kIni));
+    EXPECT_TRUE(fs::is_directory(winDir() / kIni));
+    EXPECT_EQ(GetPrivateProfileInt("VEXIL", "DEFSECS", 4, kIni), 4);
+}
+
+TEST_F(ProfileTest, DamagedFileLoadsAndSurvivesAWrite) {
+    std::string garbage = std::string("\xEF\xBB\xBF[VEXIL]\r\n", 12) + "DEFSECS=9\n" +
+                          std::string("bin\0\x01\xFF\x80=x\n", 10) + "[unclosed\n" + "=novalue\n" +
+                          std::string(1 << 20, 'L') + "\r\n" + "\x7F\x80\r\r\n" + "[VEXIL]\n" +
+                          "tail=no line end";
+    writeIni(garbage);
+    EXPECT_EQ(GetPrivateProfileInt("VEXIL", "DEFSECS", 0, kIni), 9);
+    EXPECT_EQ(getString("unclosed", "x"), "<none>");
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "VERBOSE", "1", kIni));
+    std::string expected = garbage;
+    // After the section's last key line, which is the binary one; "[unclosed" starts a section.
+    expected.insert(expected.find("=x\n") + 3, "VERBOSE=1\r\n");
+    EXPECT_EQ(iniText(), expected);
+    EXPECT_EQ(GetPrivateProfileInt("VEXIL", "VERBOSE", 0, kIni), 1);
+}
+
+TEST_F(ProfileTest, KeyAddedAfterUnendedLastLine) {
+    writeIni("[VEXIL]\nA=1");
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "B", "2", kIni));
+    EXPECT_EQ(iniText(), "[VEXIL]\nA=1\nB=2\n");
+}
+
+TEST_F(ProfileTest, UnwritableNamesAndValuesAreRefused) {
+    for (auto [section, key, value] :
+         {std::tuple{"S", "a=b", "1"}, std::tuple{"S", "", "1"}, std::tuple{"S", "k", "two\nlines"},
+          std::tuple{"S]", "k", "1"}, std::tuple{"S", "[k", "1"}}) {
+        EXPECT_FALSE(WritePrivateProfileString(section, key, value, kIni)) << key << value;
+    }
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "1", nullptr));
+    EXPECT_FALSE(fs::exists(winDir() / kIni));
+}
+
+TEST_F(ProfileTest, ReadsSeeChangesMadeByOthers) {
+    writeIni("[VEXIL]\nDEFSECS=1\n");
+    EXPECT_EQ(GetPrivateProfileInt("VEXIL", "DEFSECS", 0, kIni), 1);
+    // Same size, new content, possibly the same mtime second: a new inode is noticed.
+    writeFile(winDir() / "tmp", "[VEXIL]\nDEFSECS=2\n");
+    fs::rename(winDir() / "tmp", winDir() / kIni);
+    EXPECT_EQ(GetPrivateProfileInt("VEXIL", "DEFSECS", 0, kIni), 2);
+    fs::remove(winDir() / kIni);
+    EXPECT_EQ(GetPrivateProfileInt("VEXIL", "DEFSECS", 0, kIni), 0);
+}
+
+TEST_F(ProfileTest, WriteKeepsFileMode) {
+    writeIni("[VEXIL]\n");
+    fs::permissions(winDir() / kIni, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "A", "1", kIni));
+    EXPECT_EQ(fs::status(winDir() / kIni).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(ProfileTest, SystemProfileAndDosPaths) {
+    ASSERT_TRUE(WriteProfileString("windows", "Device", "pdf,PDF,out.pdf"));
+    char buffer[80];
+    EXPECT_EQ(GetProfileString("Windows", "device", "", buffer, sizeof buffer), 15);
+    EXPECT_STREQ(buffer, "pdf,PDF,out.pdf");
+    EXPECT_EQ(readFile(winDir() / "WIN.INI"), "[windows]\r\nDevice=pdf,PDF,out.pdf\r\n");
+    EXPECT_EQ(GetProfileInt("windows", "none", 5), 5);
+
+    std::string dosPath = dos(root / "sub" / "My.ini");
+    fs::create_directories(root / "sub");
+    ASSERT_TRUE(WritePrivateProfileString("S", "k", "v", dosPath.c_str()));
+    EXPECT_EQ(readFile(root / "sub" / "My.ini"), "[S]\r\nk=v\r\n");
+    EXPECT_EQ(getString("S", "k", dosPath.c_str()), "v");
+    // A DOS path does not create missing directories.
+    std::string missingDir = dos(root / "nodir" / "x.ini");
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", missingDir.c_str()));
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "v", "d:\\x.ini"));
+}
+
+TEST_F(ProfileTest, WindowsDirectoryFromEnvironment) {
+    char buffer[512];
+    std::string expected = dos(winDir());
+    EXPECT_EQ(GetWindowsDirectory(buffer, sizeof buffer), expected.size());
+    EXPECT_EQ(buffer, expected);
+    EXPECT_EQ(GetWindowsDirectory(buffer, 3), expected.size() + 1);
+
+    setenv("XDG_CONFIG_HOME", "", 1);
+    std::string savedHome = getenv("HOME") ? getenv("HOME") : "";
+    setenv("HOME", root.c_str(), 1);
+    GetWindowsDirectory(buffer, sizeof buffer);
+    EXPECT_EQ(buffer, dos(root / ".config" / "vexil"));
+    EXPECT_TRUE(WritePrivateProfileString("VEXIL", "A", "1", kIni));
+    EXPECT_TRUE(fs::exists(root / ".config" / "vexil" / kIni));
+    setenv("HOME", savedHome.c_str(), 1);
+}
+
+} // namespace
