@@ -1,8 +1,221 @@
-// The "Static" control class. (Placeholder until the control is written.)
+// The "Static" control class: text labels, icons, filled rectangles and frames.
+//
+// The background: a static paints its rectangle with the background brush of its parent's
+// class, so that a label is white in a dialog (whose class brush is the window colour) and
+// takes the application workspace colour on the main window, as if it were transparent.
+#include "controls/control_util.h"
 #include "controls/controls.h"
+#include "controls/painter.h"
+#include "core/layer.h"
+
+#include <cstdlib>
+#include <string>
 
 namespace vx::controls {
+namespace {
 
-void RegisterStaticClass() {}
+constexpr UINT kTypeMask = 0x0F;
+
+class Static {
+  public:
+    explicit Static(HWND hwnd) : hwnd_(hwnd) {}
+
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+  private:
+    UINT type() const { return GetWindowLong(hwnd_, GWL_STYLE) & kTypeMask; }
+    bool isText() const {
+        UINT t = type();
+        return t == SS_LEFT || t == SS_CENTER || t == SS_RIGHT || t == SS_SIMPLE ||
+               t == SS_LEFTNOWORDWRAP;
+    }
+    void redraw() { InvalidateRect(hwnd_, nullptr, TRUE); }
+
+    void loadIcon(const std::string& name);
+    HICON setIcon(HICON icon);
+    void paint();
+    void paintText(HDC hdc, const RECT& rc);
+    UINT textFormat() const;
+
+    HWND hwnd_;
+    HFONT font_;
+    HICON icon_;
+};
+
+LRESULT Static::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        if (type() == SS_ICON) {
+            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
+            if (cs && cs->lpszName && IS_INTRESOURCE(cs->lpszName)) {
+                loadIcon("#" + std::to_string(reinterpret_cast<uintptr_t>(cs->lpszName)));
+            } else {
+                loadIcon(StoredText(hwnd_));
+            }
+        }
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    case kNcHitTest:
+        return kHitTransparent; // a click on a label goes to the window beneath it
+    case WM_ERASEBKGND:
+        return 1; // WM_PAINT paints the whole rectangle
+    case WM_PAINT:
+        paint();
+        return 0;
+    case WM_SETTEXT:
+        DefWindowProc(hwnd_, message, wParam, lParam);
+        if (type() == SS_ICON) {
+            loadIcon(StoredText(hwnd_));
+        }
+        redraw();
+        return TRUE;
+    case WM_ENABLE:
+        redraw();
+        return 0;
+    case WM_SETFONT:
+        font_ = HFONT(static_cast<WORD>(wParam));
+        if (LOWORD(lParam)) {
+            redraw();
+        }
+        return 0;
+    case WM_GETFONT:
+        return static_cast<LRESULT>(font_.value);
+    case STM_SETICON:
+        return static_cast<LRESULT>(setIcon(HICON(static_cast<WORD>(wParam))).value);
+    case STM_GETICON:
+        return static_cast<LRESULT>(icon_.value);
+    default:
+        return DefWindowProc(hwnd_, message, wParam, lParam);
+    }
+}
+
+// The text names the icon: "#402" is the number 402, anything else a name. The window's
+// own instance is asked first, then the program's.
+void Static::loadIcon(const std::string& name) {
+    if (name.empty()) {
+        return;
+    }
+    LPCSTR resource = name.c_str();
+    if (name[0] == '#') {
+        resource = MAKEINTRESOURCE(std::atoi(name.c_str() + 1));
+    }
+    HICON icon = LoadIcon(HINSTANCE(GetWindowWord(hwnd_, GWW_HINSTANCE)), resource);
+    if (!icon) {
+        icon = LoadIcon(HINSTANCE(ProgramInstance()), resource);
+    }
+    if (icon) {
+        setIcon(icon);
+    }
+}
+
+HICON Static::setIcon(HICON icon) {
+    HICON old = icon_;
+    icon_ = icon;
+    if (icon_) {
+        // An icon control takes the size of the icon.
+        SetWindowPos(hwnd_, nullptr, 0, 0, GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON),
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    redraw();
+    return old;
+}
+
+UINT Static::textFormat() const {
+    UINT format = DT_EXPANDTABS;
+    switch (type()) {
+    case SS_CENTER:
+        format |= DT_CENTER | DT_WORDBREAK;
+        break;
+    case SS_RIGHT:
+        format |= DT_RIGHT | DT_WORDBREAK;
+        break;
+    case SS_SIMPLE:
+        format |= DT_LEFT | DT_SINGLELINE;
+        break;
+    case SS_LEFTNOWORDWRAP:
+        format |= DT_LEFT;
+        break;
+    default:
+        format |= DT_LEFT | DT_WORDBREAK;
+        break;
+    }
+    if (GetWindowLong(hwnd_, GWL_STYLE) & SS_NOPREFIX) {
+        format |= DT_NOPREFIX;
+    }
+    return format;
+}
+
+void Static::paintText(HDC hdc, const RECT& rc) {
+    std::string text = StoredText(hwnd_);
+    paint::FontScope font(hdc, paint::ControlFont(font_));
+    paint::Caption(hdc, text.c_str(), rc, textFormat(), IsWindowEnabled(hwnd_) != 0);
+}
+
+void Static::paint() {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd_, &ps);
+    if (!hdc) {
+        return;
+    }
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    HBRUSH background = ParentBackground(hwnd_);
+    switch (type()) {
+    case SS_BLACKRECT:
+        paint::Fill(hdc, rc, GetSysColor(COLOR_WINDOWFRAME));
+        break;
+    case SS_GRAYRECT:
+        paint::Fill(hdc, rc, GetSysColor(COLOR_BACKGROUND));
+        break;
+    case SS_WHITERECT:
+        paint::Fill(hdc, rc, GetSysColor(COLOR_WINDOW));
+        break;
+    case SS_BLACKFRAME:
+    case SS_GRAYFRAME:
+    case SS_WHITEFRAME: {
+        static constexpr int kColors[] = {COLOR_WINDOWFRAME, COLOR_BACKGROUND, COLOR_WINDOW};
+        FillRect(hdc, &rc, background);
+        paint::Frame(hdc, rc, GetSysColor(kColors[type() - SS_BLACKFRAME]), 1);
+        break;
+    }
+    case SS_ICON:
+        FillRect(hdc, &rc, background);
+        if (icon_) {
+            DrawIcon(hdc, 0, 0, icon_);
+        }
+        break;
+    default:
+        FillRect(hdc, &rc, background);
+        if (isText()) {
+            paintText(hdc, rc);
+        }
+        break;
+    }
+    EndPaint(hwnd_, &ps);
+}
+
+LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        SetWindowData(hwnd, reinterpret_cast<intptr_t>(new Static(hwnd)));
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    Static* control = StateOf<Static>(hwnd);
+    if (!control) {
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowData(hwnd, 0);
+        delete control;
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    return control->handle(message, wParam, lParam);
+}
+
+} // namespace
+
+void RegisterStaticClass() {
+    RegisterControlClass("Static", StaticProc, 0, IDC_ARROW);
+}
 
 } // namespace vx::controls

@@ -1,0 +1,37 @@
+// Small helpers that the predefined controls share.
+#pragma once
+
+#include "windows.h"
+
+#include <string>
+
+namespace vx::controls {
+
+// The C++ state object of a control, kept with SetWindowData.
+template <class T> T* StateOf(HWND hwnd) {
+    return reinterpret_cast<T*>(GetWindowData(hwnd));
+}
+
+// WM_COMMAND to the parent with the Win16 packing: id, then the control and the code.
+void NotifyParent(HWND hwnd, WORD code);
+
+// The brush that the parent erases its background with: a static or a group box paints its
+// background with it so that it blends into whatever window holds it.
+HBRUSH ParentBackground(HWND hwnd);
+
+// The window text as DefWindowProc keeps it.
+std::string StoredText(HWND hwnd);
+
+// WM_GETTEXT's rule: at most size - 1 characters and a terminator; returns the count.
+LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer);
+
+// Whether a window is of the named class (names compare without case).
+bool IsClass(HWND hwnd, const char* name);
+
+// Registers a predefined class of the layer.
+void RegisterControlClass(const char* name, WNDPROC_T proc, UINT style, LPCSTR cursor);
+
+constexpr UINT kNcHitTest = 0x0084;
+constexpr LRESULT kHitTransparent = -1;
+
+} // namespace vx::controls
