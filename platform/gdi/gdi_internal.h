@@ -84,6 +84,9 @@ HFONT SystemFont();
 // The Windows 3.1 default colour scheme.
 COLORREF SysColor(int index);
 
+// The region behind a region handle; null when it is not one.
+const Region* RegionOfHandle(HRGN rgn);
+
 // An icon from pixels (0xAARRGGBB); DrawIcon draws it.
 HICON CreateIconFromPixels(int width, int height, const uint32_t* argb);
 // The pixels of an icon (for the native window icon); null when it is not an icon.

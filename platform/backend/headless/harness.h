@@ -100,6 +100,7 @@ class Harness {
     std::string clipboardText() const;
 
   private:
+    void run(std::function<int()> body, bool loopAfter);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

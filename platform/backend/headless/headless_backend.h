@@ -1,0 +1,100 @@
+// The headless backend: no display, a virtual clock, scripted input, recorded windows.
+// It behaves like the real backend towards the layer: the program thread blocks in
+// waitEvents and sleepUntil until the test thread gives it input or lets time pass.
+#pragma once
+
+#include "core/backend.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace vx::test {
+
+// Thrown on the program thread to unwind it when a test ends while it still runs.
+struct ProgramKilled {};
+
+class VirtualClock : public Clock {
+  public:
+    int64_t epochMs() const override { return epochBaseMs + wallOffsetMs + steadyUs_ / 1000; }
+    int64_t steadyUs() const override { return steadyUs_; }
+    int64_t epochBaseMs = 0;
+    int64_t wallOffsetMs = 0;
+    int64_t steadyUs_ = 0;
+};
+
+struct NativeRecord {
+    NativeSpec spec;
+    bool visible = false;
+    bool minimized = false;
+    bool flashing = false;
+    int presents = 0;
+};
+
+class HeadlessBackend : public Backend {
+  public:
+    enum class State { Running, Waiting, Sleeping, Finished };
+
+    HeadlessBackend(std::recursive_mutex& lock, int dpi, int screenWidth, int screenHeight);
+
+    Clock& clock() override { return clock_; }
+    int dpi() const override { return dpi_; }
+    int screenWidth() const override { return screenWidth_; }
+    int screenHeight() const override { return screenHeight_; }
+    void waitEvents(int64_t deadlineMs) override;
+    bool pollEvent(InputEvent& event) override;
+    void sleepUntil(int64_t targetMs) override;
+
+    uint32_t createWindow(const NativeSpec& spec) override;
+    void destroyWindow(uint32_t native) override;
+    void setTitle(uint32_t native, const std::string& title) override;
+    void setIcon(uint32_t, int, int, const uint32_t*) override {}
+    void moveWindow(uint32_t native, int x, int y) override;
+    void resizeWindow(uint32_t native, int width, int height) override;
+    void showWindow(uint32_t native) override;
+    void hideWindow(uint32_t native) override;
+    void minimizeWindow(uint32_t native) override;
+    void restoreWindow(uint32_t native) override;
+    void flashWindow(uint32_t native, bool on) override;
+    void present(uint32_t native, const gdi::Surface&, int, int, int, int) override;
+    void setClipboardText(const std::string& text) override { clipboard_ = text; }
+    std::string clipboardText() override { return clipboard_; }
+
+    // Test side; call with the lock held.
+    VirtualClock& virtualClock() { return clock_; }
+    void push(const InputEvent& event) { events_.push_back(event); }
+    // Lets the program thread run again.
+    void wake();
+    void kill();
+    void markFinished();
+    // Idle: waiting for input or time that has not come. `nextMs` is the time it waits
+    // for (-1: none).
+    bool idle(int64_t* nextMs) const;
+    State state() const { return state_; }
+    std::condition_variable_any& changed() { return changed_; }
+    const NativeRecord* native(uint32_t id) const;
+
+  private:
+    void block();
+
+    std::recursive_mutex& lock_;
+    std::condition_variable_any changed_;
+    VirtualClock clock_;
+    int dpi_;
+    int screenWidth_, screenHeight_;
+    std::deque<InputEvent> events_;
+    State state_ = State::Running;
+    int64_t deadlineMs_ = -1;
+    int64_t sleepTargetMs_ = 0;
+    uint64_t wakeGen_ = 0;
+    uint64_t seenGen_ = 0;
+    bool killed_ = false;
+    uint32_t nextNative_ = 1;
+    std::map<uint32_t, NativeRecord> natives_;
+    std::string clipboard_;
+};
+
+} // namespace vx::test

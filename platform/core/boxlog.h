@@ -1,0 +1,26 @@
+// The record of every message box shown, for the test harness and diagnostics.
+#pragma once
+
+#include "core/registry.h"
+#include "windows.h"
+
+#include <string>
+#include <vector>
+
+namespace vx {
+
+struct BoxEntry {
+    HWND hwnd; // null once the box is closed
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT flags = 0;
+    int result = 0; // 0 while the box is up
+    int64_t shownAtMs = 0;
+};
+
+struct BoxLog : Service {
+    std::vector<BoxEntry> entries;
+};
+
+} // namespace vx

@@ -1,0 +1,115 @@
+// The window system's internal model, shared by the parts of USER.
+#pragma once
+
+#include "core/registry.h"
+#include "gdi/gdi_internal.h"
+#include "windows.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+struct WindowClass {
+    std::string name;
+    UINT style = 0;
+    WNDPROC_T proc = nullptr;
+    int clsExtra = 0;
+    int wndExtra = 0;
+    HINSTANCE inst;
+    HICON icon;
+    HCURSOR cursor;
+    HBRUSH background; // a brush, or a COLOR_ value + 1
+    std::string menuName;
+    bool hasMenuName = false;
+    int windowCount = 0;
+};
+
+// What only a top-level window has: its native window and the surface it draws into.
+struct TopLevel {
+    uint32_t native = 0;
+    std::unique_ptr<gdi::Surface> surface;
+    gdi::Region dirty; // surface pixels changed since the last present
+    bool shownOnce = false;
+    bool flashing = false;
+    bool topmost = false;
+    bool modal = false;
+    HWND savedFocus; // the focus inside this window when it was last deactivated
+};
+
+struct Window : Object {
+    HWND self;
+    std::shared_ptr<WindowClass> cls;
+    WNDPROC_T proc = nullptr;
+    std::string text;
+    DWORD style = 0;
+    HWND parent; // for WS_CHILD windows
+    HWND owner;  // for top-level windows
+    std::vector<HWND> children; // z-order, topmost first (creation order)
+    WORD id = 0;
+    HMENU menu;
+    HINSTANCE inst;
+    RECT rect; // whole window: screen coordinates (top-level) or parent client coordinates
+    intptr_t data = 0;
+    std::vector<BYTE> extra;
+    bool minimized = false;
+    bool destroying = false;
+    gdi::Region update; // client coordinates
+    bool erase = false;
+    bool ncDirty = true;
+    std::unique_ptr<TopLevel> top;
+
+    bool isChild() const { return (style & WS_CHILD) != 0; }
+    bool visibleFlag() const { return (style & WS_VISIBLE) != 0; }
+    bool enabledFlag() const { return (style & WS_DISABLED) == 0; }
+};
+
+Window* FindWindowObject(HWND hwnd);
+// The top-level window that holds hwnd (itself when it is one).
+Window* TopLevelOf(HWND hwnd);
+// Visible itself and through all its ancestors.
+bool IsReallyVisible(const Window* w);
+
+// Non-client metrics of a window: insets from the whole window to the client area.
+struct Insets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int caption = 0; // height of the caption bar inside `top` (drawn by the desktop)
+    int menu = 0;    // height of the menu bar inside `top` (drawn by the layer)
+};
+Insets InsetsOf(const Window* w);
+// The client rectangle's origin in the top-level surface.
+POINT SurfaceOriginOf(const Window* w);
+// The client rectangle in screen coordinates.
+RECT ClientScreenRect(const Window* w);
+
+// Translates a client point of hwnd into its native window's content coordinates.
+bool ContentPointOf(HWND hwnd, POINT client, uint32_t* native, POINT* content);
+// The top-level window of a native window.
+HWND WindowOfNative(uint32_t native);
+
+// Top-level windows in creation order.
+std::vector<HWND> TopLevelWindows();
+
+// Marks part of a window (client coordinates) for repainting, as InvalidateRect.
+void InvalidateClient(Window* w, const gdi::Region& region, bool erase);
+// Redraws the non-client parts (menu bar, borders) of a window at the next paint.
+void InvalidateNonClient(HWND hwnd);
+// Paints every pending update now (UpdateWindow of all top-level windows) and presents.
+void PaintAll();
+void PresentAll();
+
+// Options of top-level windows that CreateWindow cannot express.
+struct TopLevelOptions {
+    bool topmost = false; // stays above every window (system-modal boxes)
+    bool modal = false;   // modal for its owner
+};
+void SetNextTopLevelOptions(const TopLevelOptions& options);
+
+// Background brush of a window's class (a COLOR_ value + 1 resolved to a brush).
+HBRUSH ClassBackgroundBrush(const Window* w);
+
+// The layer's start, for GetTickCount's zero and the instance handle.
+HINSTANCE ProgramInstanceHandle();
+
+} // namespace vx

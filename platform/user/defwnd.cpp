@@ -1,0 +1,146 @@
+// DefWindowProc: the default handling that windows rely on.
+#include "core/window.h"
+#include "user/user_state.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace vx;
+
+namespace {
+
+LRESULT SetText(Window* w, LPARAM lParam) {
+    const char* text = reinterpret_cast<const char*>(lParam);
+    w->text = text ? text : "";
+    if (w->isChild()) {
+        InvalidateRect(w->self, nullptr, TRUE);
+    } else if (w->top && registry().hasBackend() && w->top->native) {
+        registry().backend().setTitle(w->top->native, w->text);
+    }
+    return TRUE;
+}
+
+LRESULT GetText(const Window* w, WPARAM size, LPARAM lParam) {
+    char* buffer = reinterpret_cast<char*>(lParam);
+    if (!buffer || size == 0) {
+        return 0;
+    }
+    size_t n = std::min<size_t>(size - 1u, w->text.size());
+    std::memcpy(buffer, w->text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<LRESULT>(n);
+}
+
+LRESULT EraseBackground(HWND hwnd, HDC hdc) {
+    Window* w = FindWindowObject(hwnd);
+    HBRUSH brush = ClassBackgroundBrush(w);
+    if (!brush) {
+        return 0;
+    }
+    RECT rc;
+    GetClientRect(hwnd, &rc);
+    FillRect(hdc, &rc, brush);
+    return 1;
+}
+
+LRESULT SysCommand(HWND hwnd, WPARAM code) {
+    switch (code & 0xFFF0) {
+    case SC_CLOSE:
+        SendMessage(hwnd, WM_CLOSE, 0, 0);
+        break;
+    case SC_MINIMIZE:
+        ShowWindow(hwnd, SW_MINIMIZE);
+        break;
+    case SC_RESTORE:
+        ShowWindow(hwnd, SW_RESTORE);
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w) {
+        return 0;
+    }
+    switch (message) {
+    case WM_NCCREATE: {
+        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        if (cs && cs->lpszName) {
+            w->text = cs->lpszName;
+            if (w->top && registry().hasBackend() && w->top->native) {
+                registry().backend().setTitle(w->top->native, w->text);
+            }
+        }
+        return TRUE;
+    }
+    case WM_SETTEXT:
+        return SetText(w, lParam);
+    case WM_GETTEXT:
+        return GetText(w, wParam, lParam);
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(w->text.size());
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return EraseBackground(hwnd, HDC(static_cast<WORD>(wParam)));
+    case WM_CLOSE:
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_SYSCOMMAND:
+        return SysCommand(hwnd, wParam);
+    case WM_ACTIVATE:
+        // An activated window takes the focus unless it already holds it inside.
+        if (LOWORD(wParam) != 0 && !w->isChild()) {
+            HWND focus = GetFocus();
+            if (focus != hwnd && !IsChild(hwnd, focus)) {
+                SetFocus(hwnd);
+            }
+        }
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) {
+            if (Window* top = TopLevelOf(hwnd)) {
+                PostMessage(top->self, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+            return 0;
+        }
+        if (Window* top = TopLevelOf(hwnd)) {
+            HandleMenuKey(top, message, wParam);
+        }
+        return 0;
+    case WM_SYSCHAR:
+        if (Window* top = TopLevelOf(hwnd)) {
+            HandleMenuKey(top, message, wParam);
+        }
+        return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYUP:
+        if (Window* top = TopLevelOf(hwnd)) {
+            HandleMenuKey(top, message, wParam);
+        }
+        return 0;
+    case WM_MOUSEACTIVATE:
+        return 1; // MA_ACTIVATE
+    case WM_SETCURSOR:
+        return 0;
+    case 0x0084: // WM_NCHITTEST
+        return 1; // HTCLIENT
+    case WM_GETDLGCODE:
+        return 0;
+    case WM_CTLCOLOR:
+        return 0;
+    case WM_QUERYDRAGICON:
+        return 0;
+    default:
+        return 0;
+    }
+}

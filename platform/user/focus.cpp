@@ -1,0 +1,165 @@
+// Keyboard focus, activation, mouse capture and the keyboard state.
+#include "core/window.h"
+#include "user/user_state.h"
+
+namespace vx {
+
+void FocusLost(HWND hwnd) {
+    auto& u = user();
+    if (!u.focus) {
+        return;
+    }
+    if (u.focus == hwnd || IsChild(hwnd, u.focus)) {
+        // The focus goes to the parent, as in Windows when a focused child is hidden.
+        Window* w = FindWindowObject(hwnd);
+        HWND next = w && w->isChild() ? w->parent : HWND();
+        if (next && (!IsWindowVisible(next) || !IsWindowEnabled(next))) {
+            next = nullptr;
+        }
+        if (w && w->destroying) {
+            next = w->isChild() ? w->parent : HWND();
+            if (Window* p = FindWindowObject(next); !p || p->destroying) {
+                next = nullptr;
+            }
+        }
+        SetFocus(next);
+    }
+}
+
+} // namespace vx
+
+using namespace vx;
+
+HWND SetFocus(HWND hwnd) {
+    auto& u = user();
+    HWND old = u.focus;
+    if (hwnd) {
+        Window* w = FindWindowObject(hwnd);
+        if (!w || w->destroying || !w->enabledFlag()) {
+            return nullptr;
+        }
+        // Focusing inside another top-level window activates it first.
+        Window* top = TopLevelOf(hwnd);
+        if (top && u.active != top->self) {
+            SetActiveWindow(top->self);
+            old = u.focus;
+        }
+    }
+    if (old == hwnd) {
+        return old;
+    }
+    u.focus = hwnd;
+    if (old && FindWindowObject(old)) {
+        SendMessage(old, WM_KILLFOCUS, static_cast<WPARAM>(hwnd), 0);
+    }
+    if (hwnd && u.focus == hwnd && FindWindowObject(hwnd)) {
+        SendMessage(hwnd, WM_SETFOCUS, static_cast<WPARAM>(old), 0);
+    }
+    return old;
+}
+
+HWND GetFocus() { return user().focus; }
+
+HWND GetActiveWindow() { return user().active; }
+
+HWND SetActiveWindow(HWND hwnd) {
+    auto& u = user();
+    Window* w = FindWindowObject(hwnd);
+    if (!w || w->isChild()) {
+        return nullptr;
+    }
+    HWND old = u.active;
+    if (old == hwnd) {
+        return old;
+    }
+    if (Window* o = FindWindowObject(old); o && o->top) {
+        o->top->savedFocus = (u.focus && (u.focus == old || IsChild(old, u.focus))) ? u.focus : HWND();
+        SendMessage(old, WM_ACTIVATE, 0 /* WA_INACTIVE */, MAKELPARAM(0, o->minimized ? 1 : 0));
+    }
+    u.active = hwnd;
+    if (w = FindWindowObject(hwnd); w) {
+        SendMessage(hwnd, WM_ACTIVATE, 1 /* WA_ACTIVE */,
+                    MAKELPARAM(static_cast<WORD>(old), w->minimized ? 1 : 0));
+    }
+    return old;
+}
+
+HWND SetCapture(HWND hwnd) {
+    auto& u = user();
+    HWND old = u.capture;
+    u.capture = FindWindowObject(hwnd) ? hwnd : HWND();
+    return old;
+}
+
+void ReleaseCapture() {
+    auto& u = user();
+    HWND old = u.capture;
+    u.capture = nullptr;
+    if (old) {
+        SendMessage(old, WM_CAPTURECHANGED, 0, 0);
+    }
+}
+
+HWND GetCapture() { return user().capture; }
+
+short GetKeyState(int vk) {
+    if (vk < 0 || vk > 255) {
+        return 0;
+    }
+    return (user().keyState[vk] & 0x80) ? static_cast<short>(0x8000) : 0;
+}
+
+BOOL GetCursorPos(POINT* pt) {
+    if (pt) {
+        *pt = POINT{0, 0};
+    }
+    return TRUE;
+}
+
+BOOL MessageBeep(UINT) { return TRUE; }
+
+HCURSOR SetCursor(HCURSOR cursor) { return cursor; }
+
+BOOL TranslateMessage(const MSG* msg) {
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) {
+        return FALSE;
+    }
+    // Printable characters come from the desktop's text input (the keyboard layout);
+    // the keys below make their control characters here, as Windows does.
+    int vk = msg->wParam;
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    bool alt = msg->message == WM_SYSKEYDOWN;
+    int ch = 0;
+    switch (vk) {
+    case VK_RETURN:
+        ch = '\r';
+        break;
+    case VK_BACK:
+        ch = '\b';
+        break;
+    case VK_TAB:
+        ch = '\t';
+        break;
+    case VK_ESCAPE:
+        ch = 27;
+        break;
+    default:
+        if (ctrl && !alt && vk >= 'A' && vk <= 'Z') {
+            ch = vk - 'A' + 1;
+        } else if (alt && ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))) {
+            bool shift = GetKeyState(VK_SHIFT) < 0;
+            ch = (vk >= 'A' && vk <= 'Z' && !shift) ? vk - 'A' + 'a' : vk;
+        }
+        break;
+    }
+    if (!ch) {
+        return FALSE;
+    }
+    PostMessage(msg->hwnd, alt ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(ch), msg->lParam);
+    // The posted character must come right after this key, before later input.
+    auto& q = user().queue;
+    MSG charMsg = q.back();
+    q.pop_back();
+    q.push_front(charMsg);
+    return TRUE;
+}

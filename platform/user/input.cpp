@@ -1,0 +1,219 @@
+// Input from the desktop, turned into window messages: hit testing, capture, double
+// clicks, keyboard routing to the focus, and the desktop's own window actions.
+#include "core/window.h"
+#include "user/user_state.h"
+
+namespace vx {
+namespace {
+
+constexpr UINT kNcHitTest = 0x0084;
+constexpr LRESULT kHitTransparent = -1;
+constexpr int kDoubleClickMs = 500;
+
+WPARAM MouseKeys(const InputEvent& e, int buttonDown) {
+    WPARAM keys = 0;
+    if (buttonDown == 1) {
+        keys |= MK_LBUTTON;
+    }
+    if (buttonDown == 3) {
+        keys |= MK_RBUTTON;
+    }
+    if (e.shift) {
+        keys |= MK_SHIFT;
+    }
+    if (e.ctrl) {
+        keys |= MK_CONTROL;
+    }
+    return keys;
+}
+
+// The deepest visible, enabled window of a top-level window at a screen point.
+HWND HitTest(HWND top, POINT screen) {
+    HWND found = top;
+    for (;;) {
+        Window* cur = FindWindowObject(found);
+        if (!cur) {
+            return nullptr;
+        }
+        POINT local = screen;
+        ScreenToClient(found, &local);
+        HWND next;
+        for (HWND child : cur->children) {
+            Window* c = FindWindowObject(child);
+            if (!c || !c->visibleFlag() || !c->enabledFlag() || !PtInRect(&c->rect, local)) {
+                continue;
+            }
+            if (SendMessage(child, kNcHitTest, 0, MAKELPARAM(screen.x, screen.y)) ==
+                kHitTransparent) {
+                continue;
+            }
+            next = child;
+            break;
+        }
+        if (!next) {
+            return found;
+        }
+        found = next;
+    }
+}
+
+void PostMouse(HWND target, UINT message, WPARAM keys, POINT screen) {
+    POINT client = screen;
+    ScreenToClient(target, &client);
+    PostMessage(target, message, keys, MAKELPARAM(client.x, client.y));
+}
+
+void HandleMouse(Window* top, const InputEvent& e) {
+    auto& u = user();
+    POINT content{e.x, e.y};
+    if (!top->enabledFlag()) {
+        return; // a window disabled by a modal box takes no input
+    }
+    if (!u.capture) {
+        UINT ncMessage = e.type == InputType::MouseDown ? WM_LBUTTONDOWN
+                         : e.type == InputType::MouseUp ? WM_LBUTTONUP
+                                                        : WM_MOUSEMOVE;
+        if (e.type != InputType::Wheel && HandleMenuBarMouse(top, ncMessage, content)) {
+            return;
+        }
+    }
+    POINT origin = SurfaceOriginOf(top);
+    RECT clientScreen = ClientScreenRect(top);
+    POINT screen{clientScreen.left + content.x - origin.x, clientScreen.top + content.y - origin.y};
+    HWND target = u.capture ? u.capture : HitTest(top->self, screen);
+    if (!target) {
+        return;
+    }
+    switch (e.type) {
+    case InputType::MouseDown: {
+        if (u.active != top->self) {
+            SetActiveWindow(top->self);
+        }
+        Window* tw = FindWindowObject(target);
+        int64_t now = NowMs();
+        bool dbl = e.clicks >= 2 && tw && (tw->cls->style & CS_DBLCLKS) &&
+                   u.lastDownWindow == target && now - u.lastDownMs <= kDoubleClickMs;
+        u.lastDownWindow = target;
+        u.lastDownMs = now;
+        UINT message = e.button == 3 ? (dbl ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN)
+                                     : (dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN);
+        PostMouse(target, message, MouseKeys(e, e.button), screen);
+        break;
+    }
+    case InputType::MouseUp:
+        PostMouse(target, e.button == 3 ? WM_RBUTTONUP : WM_LBUTTONUP, MouseKeys(e, 0), screen);
+        break;
+    case InputType::MouseMove:
+        PostMouse(target, WM_MOUSEMOVE, MouseKeys(e, 0), screen);
+        break;
+    case InputType::Wheel:
+        PostMessage(target, WM_MOUSEWHEEL, static_cast<WPARAM>(e.wheel * 120),
+                    MAKELPARAM(screen.x, screen.y));
+        break;
+    default:
+        break;
+    }
+}
+
+// Keys go to the focus; with no focus, to the active window as system keys.
+HWND KeyTarget(bool* system) {
+    auto& u = user();
+    HWND target = u.focus;
+    if (!target) {
+        target = u.active;
+        *system = true;
+    }
+    Window* top = TopLevelOf(target);
+    if (!top || !top->enabledFlag()) {
+        return nullptr;
+    }
+    return target;
+}
+
+void HandleKey(const InputEvent& e) {
+    bool system = e.alt || e.vk == VK_F10 || e.vk == VK_MENU;
+    HWND target = KeyTarget(&system);
+    if (!target) {
+        return;
+    }
+    bool down = e.type == InputType::KeyDown;
+    UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
+    WORD flags = static_cast<WORD>((e.alt ? 0x2000 : 0) | (down ? 0 : 0xC000) |
+                                   (e.repeat ? 0x4000 : 0));
+    PostMessage(target, message, static_cast<WPARAM>(e.vk), MAKELPARAM(1, flags));
+}
+
+void HandleText(const InputEvent& e) {
+    if (e.ch == 0 || e.ch > 0xFF) {
+        return;
+    }
+    bool system = e.alt;
+    HWND target = KeyTarget(&system);
+    if (target) {
+        PostMessage(target, system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(e.ch),
+                    MAKELPARAM(1, e.alt ? 0x2000 : 0));
+    }
+}
+
+} // namespace
+
+void HandleInputEvent(const InputEvent& e) {
+    HWND topHwnd = WindowOfNative(e.native);
+    Window* top = FindWindowObject(topHwnd);
+    switch (e.type) {
+    case InputType::MouseDown:
+    case InputType::MouseUp:
+    case InputType::MouseMove:
+    case InputType::Wheel:
+        if (top) {
+            HandleMouse(top, e);
+        }
+        break;
+    case InputType::KeyDown:
+    case InputType::KeyUp:
+        HandleKey(e);
+        break;
+    case InputType::Text:
+        HandleText(e);
+        break;
+    case InputType::Close:
+        if (top && top->enabledFlag()) {
+            PostMessage(topHwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        break;
+    case InputType::Expose:
+        if (top && top->top) {
+            top->top->dirty.unite(RECT{0, 0, top->top->surface->width(), top->top->surface->height()});
+        }
+        break;
+    case InputType::Minimized:
+        if (top) {
+            top->minimized = true;
+        }
+        break;
+    case InputType::Restored:
+        if (top) {
+            top->minimized = false;
+        }
+        break;
+    case InputType::FocusIn:
+        if (top && top->enabledFlag() && user().active != topHwnd) {
+            SetActiveWindow(topHwnd);
+        }
+        break;
+    case InputType::FocusOut:
+        break;
+    }
+}
+
+void PumpInput() {
+    if (!registry().hasBackend()) {
+        return;
+    }
+    InputEvent e;
+    while (registry().backend().pollEvent(e)) {
+        HandleInputEvent(e);
+    }
+}
+
+} // namespace vx

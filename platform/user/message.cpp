@@ -1,0 +1,305 @@
+// The message queue: sending, posting, retrieving and dispatching; window timers.
+#include "core/window.h"
+#include "user/user_state.h"
+
+#include <algorithm>
+
+namespace vx {
+
+int64_t NowMs() {
+    return registry().hasBackend() ? registry().backend().clock().steadyMs() : 0;
+}
+
+void CollectGarbage() {
+    auto& u = user();
+    while (!u.graveyard.empty()) {
+        auto doomed = std::move(u.graveyard);
+        u.graveyard.clear();
+        doomed.clear();
+    }
+}
+
+void ForgetWindow(HWND hwnd) {
+    auto& u = user();
+    std::erase_if(u.timers, [&](const Timer& t) { return t.hwnd == hwnd; });
+    std::erase_if(u.queue, [&](const MSG& m) { return m.hwnd == hwnd; });
+}
+
+namespace {
+
+bool InRange(UINT message, UINT first, UINT last) {
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+}
+
+bool MatchesWindow(HWND msgWindow, HWND filter) {
+    return !filter || msgWindow == filter || IsChild(filter, msgWindow);
+}
+
+// The first queued message that passes the filters.
+bool TakeQueued(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
+    auto& q = user().queue;
+    for (auto it = q.begin(); it != q.end(); ++it) {
+        if (MatchesWindow(it->hwnd, filter) && InRange(it->message, first, last)) {
+            *msg = *it;
+            if (remove) {
+                q.erase(it);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TakeQuit(MSG* msg, UINT first, UINT last, bool remove) {
+    auto& u = user();
+    if (!u.quitPosted || !InRange(WM_QUIT, first, last)) {
+        return false;
+    }
+    *msg = MSG{};
+    msg->message = WM_QUIT;
+    msg->wParam = static_cast<WPARAM>(u.quitCode);
+    if (remove) {
+        u.quitPosted = false;
+    }
+    return true;
+}
+
+bool TakePaint(MSG* msg, HWND filter, UINT first, UINT last) {
+    if (!InRange(WM_PAINT, first, last)) {
+        return false;
+    }
+    HWND hwnd = FindWindowToPaint(filter);
+    if (!hwnd) {
+        return false;
+    }
+    *msg = MSG{};
+    msg->hwnd = hwnd;
+    msg->message = WM_PAINT;
+    return true;
+}
+
+// One pass over every source of messages, in Windows' order of priority.
+bool TakeMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
+    CollectGarbage();
+    if (TakeQueued(msg, filter, first, last, remove)) {
+        return true;
+    }
+    PumpInput();
+    if (TakeQueued(msg, filter, first, last, remove) || TakeQuit(msg, first, last, remove) ||
+        TakePaint(msg, filter, first, last) || TakeDueTimer(msg, filter, first, last, remove)) {
+        return true;
+    }
+    return false;
+}
+
+// Keeps the time of the message and, as the message is taken, the keyboard state.
+void Stamp(MSG* msg, bool removed) {
+    msg->time = static_cast<DWORD>(NowMs());
+    auto& u = user();
+    u.lastMessageTime = msg->time;
+    if (!removed) {
+        return;
+    }
+    switch (msg->message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        u.keyState[msg->wParam & 0xFF] |= 0x80;
+        break;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        u.keyState[msg->wParam & 0xFF] &= static_cast<BYTE>(~0x80);
+        break;
+    default:
+        break;
+    }
+}
+
+void WaitForMessages() {
+    PresentAll();
+    if (!registry().hasBackend()) {
+        return;
+    }
+    registry().backend().waitEvents(NextTimerDue());
+}
+
+} // namespace
+
+bool TakeDueTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
+    if (!InRange(WM_TIMER, first, last)) {
+        return false;
+    }
+    auto& u = user();
+    int64_t now = NowMs();
+    Timer* best = nullptr;
+    for (Timer& t : u.timers) {
+        if (t.due <= now && MatchesWindow(t.hwnd, filter) && (!best || t.due < best->due)) {
+            best = &t;
+        }
+    }
+    if (!best) {
+        return false;
+    }
+    *msg = MSG{};
+    msg->hwnd = best->hwnd;
+    msg->message = WM_TIMER;
+    msg->wParam = best->id;
+    msg->lParam = reinterpret_cast<LPARAM>(best->proc);
+    if (remove) {
+        // One WM_TIMER however many periods went by; the next one a period on.
+        best->due += best->period;
+        if (best->due <= now) {
+            best->due = now + best->period;
+        }
+    }
+    return true;
+}
+
+int64_t NextTimerDue() {
+    int64_t next = -1;
+    for (const Timer& t : user().timers) {
+        if (next < 0 || t.due < next) {
+            next = t.due;
+        }
+    }
+    return next;
+}
+
+} // namespace vx
+
+using namespace vx;
+
+BOOL GetMessage(MSG* msg, HWND hwnd, UINT first, UINT last) {
+    if (!msg) {
+        return FALSE;
+    }
+    for (;;) {
+        if (TakeMessage(msg, hwnd, first, last, true)) {
+            Stamp(msg, true);
+            return msg->message == WM_QUIT ? FALSE : TRUE;
+        }
+        WaitForMessages();
+    }
+}
+
+BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
+    if (!msg) {
+        return FALSE;
+    }
+    if (TakeMessage(msg, hwnd, first, last, (flags & PM_REMOVE) != 0)) {
+        Stamp(msg, (flags & PM_REMOVE) != 0);
+        return TRUE;
+    }
+    PresentAll();
+    return FALSE;
+}
+
+BOOL WaitMessage() {
+    MSG msg;
+    if (!TakeMessage(&msg, nullptr, 0, 0, false)) {
+        WaitForMessages();
+    }
+    return TRUE;
+}
+
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hwnd && !FindWindowObject(hwnd)) {
+        return FALSE;
+    }
+    MSG msg;
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    user().queue.push_back(msg);
+    return TRUE;
+}
+
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w || !w->proc) {
+        return 0;
+    }
+    auto& u = user();
+    WNDPROC_T proc = w->proc;
+    ++u.sendDepth;
+    LRESULT result = proc(hwnd, message, wParam, lParam);
+    --u.sendDepth;
+    return result;
+}
+
+LRESULT CallWindowProc(WNDPROC_T proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!proc) {
+        return 0;
+    }
+    auto& u = user();
+    ++u.sendDepth;
+    LRESULT result = proc(hwnd, message, wParam, lParam);
+    --u.sendDepth;
+    return result;
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+    if (!msg) {
+        return 0;
+    }
+    if (msg->message == WM_TIMER && msg->lParam) {
+        auto proc = reinterpret_cast<TIMERPROC>(msg->lParam);
+        proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(NowMs()));
+        return 0;
+    }
+    if (msg->message == WM_PAINT) {
+        LRESULT r = SendMessage(msg->hwnd, WM_PAINT, 0, 0);
+        // A window procedure that does not paint still has its update cleared, so that
+        // the queue does not return the same WM_PAINT for ever.
+        if (Window* w = FindWindowObject(msg->hwnd); w && !w->update.empty()) {
+            ValidateRect(msg->hwnd, nullptr);
+        }
+        return r;
+    }
+    return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void PostQuitMessage(int exitCode) {
+    auto& u = user();
+    u.quitPosted = true;
+    u.quitCode = exitCode;
+}
+
+DWORD GetMessageTime() { return user().lastMessageTime; }
+
+BOOL InSendMessage() { return FALSE; }
+
+UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc) {
+    auto& u = user();
+    if (hwnd && !FindWindowObject(hwnd)) {
+        return 0;
+    }
+    if (!hwnd) {
+        id = u.nextTimerId++;
+        if (u.nextTimerId == 0) {
+            u.nextTimerId = 1;
+        }
+    }
+    UINT period = std::max<UINT>(elapse, 1);
+    int64_t due = NowMs() + period;
+    for (Timer& t : u.timers) {
+        if (t.hwnd == hwnd && t.id == id) {
+            t.period = period;
+            t.due = due;
+            t.proc = proc;
+            return hwnd ? (id ? id : 1) : id;
+        }
+    }
+    u.timers.push_back(Timer{hwnd, id, period, due, proc});
+    return hwnd ? (id ? id : 1) : id;
+}
+
+BOOL KillTimer(HWND hwnd, UINT id) {
+    auto& u = user();
+    auto before = u.timers.size();
+    std::erase_if(u.timers, [&](const Timer& t) { return t.hwnd == hwnd && t.id == id; });
+    std::erase_if(u.queue, [&](const MSG& m) {
+        return m.message == WM_TIMER && m.hwnd == hwnd && m.wParam == id;
+    });
+    return u.timers.size() < before ? TRUE : FALSE;
+}

@@ -1,0 +1,67 @@
+// USER's state: classes, windows, the message queue, timers, focus and input state.
+#pragma once
+
+#include "core/window.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+struct Timer {
+    HWND hwnd;
+    UINT id = 0;
+    UINT period = 0;
+    int64_t due = 0; // steady ms
+    TIMERPROC proc = nullptr;
+};
+
+struct UserState : Service {
+    std::map<std::string, std::shared_ptr<WindowClass>> classes; // lower-case names
+    std::vector<HWND> topLevels;                                  // creation order
+    std::deque<MSG> queue;                                        // posted and input messages
+    std::vector<Timer> timers;
+    UINT nextTimerId = 1;
+    bool quitPosted = false;
+    int quitCode = 0;
+    HWND focus, active, capture;
+    BYTE keyState[256] = {};
+    int sendDepth = 0;
+    std::vector<std::unique_ptr<Object>> graveyard; // destroyed windows freed when idle
+    TopLevelOptions nextTopLevel;
+    DWORD lastMessageTime = 0;
+    // Double clicks: the window and time of the last button press.
+    HWND lastDownWindow;
+    int64_t lastDownMs = -100000;
+    HWND mouseWindow; // window under the pointer at the last press (menu tracking)
+    HINSTANCE instance;
+};
+
+UserState& user();
+std::string LowerCase(const std::string& s);
+int64_t NowMs();
+// Pumps the backend's input into the queue.
+void PumpInput();
+// Turns one backend event into messages.
+void HandleInputEvent(const InputEvent& event);
+// Frees destroyed windows once no window procedure runs any more.
+void CollectGarbage();
+// Removes the timers and queued messages of a destroyed window.
+void ForgetWindow(HWND hwnd);
+// The next due timer as a message; false when none is due.
+bool TakeDueTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
+int64_t NextTimerDue(); // -1 when there is no timer
+// A window that needs painting, in tree order; also paints non-client parts on the way.
+HWND FindWindowToPaint(HWND filter);
+// Focus changes when a window goes away or is hidden or disabled.
+void FocusLost(HWND hwnd);
+// Menu bar (drawn by the layer inside the top-level surface).
+int MenuBarHeight(const Window* w);
+void PaintMenuBar(Window* w);
+bool HandleMenuBarMouse(Window* w, UINT message, POINT content);
+bool HandleMenuKey(Window* w, UINT message, WPARAM wParam);
+
+} // namespace vx

@@ -1,0 +1,1036 @@
+// Window classes and windows: creation, destruction, geometry, visibility, text.
+#include "core/window.h"
+#include "user/user_state.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+namespace vx {
+
+UserState& user() { return service<UserState>(); }
+
+std::string LowerCase(const std::string& s) {
+    std::string out = s;
+    for (char& c : out) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+Window* FindWindowObject(HWND hwnd) { return handles().get<Window>(hwnd.value, Kind::Window); }
+
+Window* TopLevelOf(HWND hwnd) {
+    Window* w = FindWindowObject(hwnd);
+    while (w && w->isChild()) {
+        w = FindWindowObject(w->parent);
+    }
+    return w;
+}
+
+bool IsReallyVisible(const Window* w) {
+    while (w) {
+        if (!w->visibleFlag()) {
+            return false;
+        }
+        if (!w->isChild()) {
+            return true; // a minimised window counts as visible, as in Windows
+        }
+        w = FindWindowObject(w->parent);
+    }
+    return false;
+}
+
+namespace {
+
+int FrameThickness(const Window* w) {
+    if (w->style & WS_THICKFRAME) {
+        return GetSystemMetrics(SM_CXFRAME);
+    }
+    bool dlgFrame = (w->style & DS_MODALFRAME) != 0 ||
+                    ((w->style & WS_DLGFRAME) && !(w->style & WS_BORDER));
+    if (!w->isChild() && dlgFrame) {
+        return GetSystemMetrics(SM_CXDLGFRAME);
+    }
+    if (w->style & WS_BORDER) {
+        return GetSystemMetrics(SM_CXBORDER);
+    }
+    return 0;
+}
+
+bool HasCaption(const Window* w) { return (w->style & WS_CAPTION) == WS_CAPTION; }
+
+} // namespace
+
+int MenuBarHeightFor(const Window* w) {
+    if (w->isChild() || !w->menu) {
+        return 0;
+    }
+    return MenuBarHeight(w);
+}
+
+Insets InsetsOf(const Window* w) {
+    Insets in;
+    int f = FrameThickness(w);
+    in.left = in.right = in.bottom = f;
+    in.top = f;
+    if (!w->isChild() && HasCaption(w)) {
+        in.caption = GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER);
+        in.top += in.caption;
+    }
+    in.menu = MenuBarHeightFor(w);
+    in.top += in.menu;
+    return in;
+}
+
+// Top-level windows with a caption get their frame and caption from the desktop; the
+// surface then holds the menu bar and the client area. Others draw their own border.
+static bool DesktopFramed(const Window* w) { return !w->isChild() && HasCaption(w); }
+
+POINT SurfaceOriginOf(const Window* w) {
+    POINT origin{0, 0};
+    const Window* cur = w;
+    while (cur) {
+        Insets in = InsetsOf(cur);
+        if (cur->isChild()) {
+            origin.x += cur->rect.left + in.left;
+            origin.y += cur->rect.top + in.top;
+            cur = FindWindowObject(cur->parent);
+        } else {
+            if (DesktopFramed(cur)) {
+                origin.y += in.menu;
+            } else {
+                origin.x += in.left;
+                origin.y += in.top;
+            }
+            break;
+        }
+    }
+    return origin;
+}
+
+// The native content's size and screen position of a top-level window.
+static RECT NativeContentRect(const Window* w) {
+    RECT r = w->rect;
+    if (DesktopFramed(w)) {
+        Insets in = InsetsOf(w);
+        r.left += in.left;
+        r.right -= in.right;
+        r.top += in.top - in.menu;
+        r.bottom -= in.bottom;
+    }
+    if (r.right < r.left + 1) {
+        r.right = r.left + 1;
+    }
+    if (r.bottom < r.top + 1) {
+        r.bottom = r.top + 1;
+    }
+    return r;
+}
+
+RECT ClientScreenRect(const Window* w) {
+    Insets in = InsetsOf(w);
+    RECT r{in.left, in.top, (w->rect.right - w->rect.left) - in.right,
+           (w->rect.bottom - w->rect.top) - in.bottom};
+    if (r.right < r.left) {
+        r.right = r.left;
+    }
+    if (r.bottom < r.top) {
+        r.bottom = r.top;
+    }
+    const Window* cur = w;
+    int dx = 0, dy = 0;
+    while (cur) {
+        dx += cur->rect.left;
+        dy += cur->rect.top;
+        if (!cur->isChild()) {
+            break;
+        }
+        const Window* parent = FindWindowObject(cur->parent);
+        if (!parent) {
+            break;
+        }
+        Insets pin = InsetsOf(parent);
+        dx += pin.left;
+        dy += pin.top;
+        cur = parent;
+    }
+    OffsetRect(&r, dx, dy);
+    return r;
+}
+
+std::vector<HWND> TopLevelWindows() { return user().topLevels; }
+
+HWND WindowOfNative(uint32_t native) {
+    for (HWND h : user().topLevels) {
+        Window* w = FindWindowObject(h);
+        if (w && w->top && w->top->native == native) {
+            return h;
+        }
+    }
+    return nullptr;
+}
+
+bool ContentPointOf(HWND hwnd, POINT client, uint32_t* native, POINT* content) {
+    Window* w = FindWindowObject(hwnd);
+    Window* top = TopLevelOf(hwnd);
+    if (!w || !top || !top->top) {
+        return false;
+    }
+    POINT origin = SurfaceOriginOf(w);
+    *native = top->top->native;
+    content->x = origin.x + client.x;
+    content->y = origin.y + client.y;
+    return true;
+}
+
+HINSTANCE ProgramInstanceHandle() { return user().instance; }
+
+void SetNextTopLevelOptions(const TopLevelOptions& options) { user().nextTopLevel = options; }
+
+namespace {
+
+gdi::Region ClientRegionOf(const Window* w) {
+    RECT rc;
+    GetClientRect(w->self, &rc);
+    return gdi::Region(rc);
+}
+
+void CreateNative(Window* w) {
+    auto& u = user();
+    w->top = std::make_unique<TopLevel>();
+    w->top->topmost = u.nextTopLevel.topmost;
+    w->top->modal = u.nextTopLevel.modal;
+    u.nextTopLevel = {};
+    RECT content = NativeContentRect(w);
+    w->top->surface = std::make_unique<gdi::Surface>(content.right - content.left,
+                                                     content.bottom - content.top);
+    if (!registry().hasBackend()) {
+        return;
+    }
+    NativeSpec spec;
+    spec.title = w->text;
+    spec.x = content.left;
+    spec.y = content.top;
+    spec.width = content.right - content.left;
+    spec.height = content.bottom - content.top;
+    spec.resizable = (w->style & WS_THICKFRAME) != 0;
+    spec.minimizable = (w->style & WS_MINIMIZEBOX) != 0 && !(w->style & WS_POPUP);
+    spec.hasFrame = DesktopFramed(w);
+    spec.alwaysOnTop = w->top->topmost;
+    spec.modal = w->top->modal;
+    if (Window* owner = TopLevelOf(w->owner); owner && owner->top) {
+        spec.transientFor = owner->top->native;
+    }
+    w->top->native = registry().backend().createWindow(spec);
+    HICON icon = w->cls ? w->cls->icon : HICON();
+    int iw = 0, ih = 0;
+    if (const uint32_t* px = gdi::IconPixels(icon, &iw, &ih)) {
+        registry().backend().setIcon(w->top->native, iw, ih, px);
+    }
+}
+
+void SyncNativeGeometry(Window* w) {
+    if (!w->top) {
+        return;
+    }
+    RECT content = NativeContentRect(w);
+    int width = content.right - content.left;
+    int height = content.bottom - content.top;
+    if (w->top->surface->width() != width || w->top->surface->height() != height) {
+        w->top->surface->resize(width, height);
+        if (registry().hasBackend() && w->top->native) {
+            registry().backend().resizeWindow(w->top->native, width, height);
+        }
+    }
+    if (registry().hasBackend() && w->top->native) {
+        registry().backend().moveWindow(w->top->native, content.left, content.top);
+    }
+}
+
+void InvalidateWhole(Window* w) {
+    w->ncDirty = true;
+    InvalidateClient(w, ClientRegionOf(w), true);
+}
+
+// Invalidates the area a child covers in its parent (after it moved or was hidden).
+void InvalidateAreaInParent(Window* w) {
+    if (!w->isChild()) {
+        return;
+    }
+    Window* parent = FindWindowObject(w->parent);
+    if (!parent) {
+        return;
+    }
+    InvalidateClient(parent, gdi::Region(w->rect), true);
+}
+
+void SendSizeAndMove(Window* w) {
+    RECT rc;
+    GetClientRect(w->self, &rc);
+    HWND h = w->self;
+    SendMessage(h, WM_SIZE, 0, MAKELPARAM(rc.right, rc.bottom));
+    if (Window* again = FindWindowObject(h)) {
+        RECT screen = ClientScreenRect(again);
+        POINT pos{screen.left, screen.top};
+        if (again->isChild()) {
+            ScreenToClient(again->parent, &pos);
+        }
+        SendMessage(h, WM_MOVE, 0, MAKELPARAM(pos.x, pos.y));
+    }
+}
+
+} // namespace
+
+HBRUSH ClassBackgroundBrush(const Window* w) {
+    if (!w || !w->cls) {
+        return nullptr;
+    }
+    HBRUSH b = w->cls->background;
+    if (b.value > 0 && b.value <= COLOR_BTNHIGHLIGHT + 1 &&
+        handles().kindOf(b.value) != Kind::Brush) {
+        return GetSysColorBrush(b.value - 1);
+    }
+    return b;
+}
+
+} // namespace vx
+
+using namespace vx;
+
+ATOM RegisterClass(const WNDCLASS* wc) {
+    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || IS_INTRESOURCE(wc->lpszClassName)) {
+        return 0;
+    }
+    auto& u = user();
+    std::string key = LowerCase(wc->lpszClassName);
+    if (u.classes.count(key)) {
+        return 0;
+    }
+    auto cls = std::make_shared<WindowClass>();
+    cls->name = wc->lpszClassName;
+    cls->style = wc->style;
+    cls->proc = wc->lpfnWndProc;
+    cls->clsExtra = wc->cbClsExtra;
+    cls->wndExtra = std::max(0, wc->cbWndExtra);
+    cls->inst = wc->hInstance;
+    cls->icon = wc->hIcon;
+    cls->cursor = wc->hCursor;
+    cls->background = wc->hbrBackground;
+    if (wc->lpszMenuName) {
+        cls->hasMenuName = true;
+        cls->menuName = IS_INTRESOURCE(wc->lpszMenuName)
+                            ? "#" + std::to_string(reinterpret_cast<uintptr_t>(wc->lpszMenuName))
+                            : std::string(wc->lpszMenuName);
+    }
+    u.classes[key] = cls;
+    return static_cast<ATOM>(0xC000 + u.classes.size());
+}
+
+BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
+    if (!className || IS_INTRESOURCE(className)) {
+        return FALSE;
+    }
+    auto& u = user();
+    auto it = u.classes.find(LowerCase(className));
+    if (it == u.classes.end() || it->second->windowCount > 0) {
+        return FALSE;
+    }
+    u.classes.erase(it);
+    return TRUE;
+}
+
+BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
+    if (!className || !wc || IS_INTRESOURCE(className)) {
+        return FALSE;
+    }
+    auto it = user().classes.find(LowerCase(className));
+    if (it == user().classes.end()) {
+        return FALSE;
+    }
+    const WindowClass& c = *it->second;
+    wc->style = c.style;
+    wc->lpfnWndProc = c.proc;
+    wc->cbClsExtra = c.clsExtra;
+    wc->cbWndExtra = c.wndExtra;
+    wc->hInstance = c.inst;
+    wc->hIcon = c.icon;
+    wc->hCursor = c.cursor;
+    wc->hbrBackground = c.background;
+    wc->lpszMenuName = c.hasMenuName ? c.menuName.c_str() : nullptr;
+    wc->lpszClassName = c.name.c_str();
+    return TRUE;
+}
+
+HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU menuOrId, HINSTANCE inst, void* param) {
+    auto& u = user();
+    if (!className || IS_INTRESOURCE(className)) {
+        return nullptr;
+    }
+    auto it = u.classes.find(LowerCase(className));
+    if (it == u.classes.end()) {
+        return nullptr;
+    }
+    bool child = (style & WS_CHILD) != 0;
+    Window* parentWindow = FindWindowObject(parent);
+    if (child && !parentWindow) {
+        return nullptr;
+    }
+    if (!child && parent && !parentWindow) {
+        return nullptr;
+    }
+    auto object = std::make_unique<Window>();
+    Window* w = object.get();
+    w->cls = it->second;
+    w->proc = w->cls->proc;
+    w->style = style & ~WS_VISIBLE;
+    w->inst = inst;
+    w->extra.assign(static_cast<size_t>(w->cls->wndExtra), 0);
+    if (x == CW_USEDEFAULT) {
+        x = 40 + 20 * static_cast<int>(u.topLevels.size() % 8);
+        y = x;
+    }
+    if (width == CW_USEDEFAULT) {
+        width = 400;
+        height = 300;
+    }
+    w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    if (child) {
+        w->parent = parent;
+        w->id = static_cast<WORD>(menuOrId.value);
+    } else {
+        // The owner of a top-level window is the top-level window of the one given.
+        if (Window* ownerTop = TopLevelOf(parent)) {
+            w->owner = ownerTop->self;
+        }
+        if (menuOrId) {
+            w->menu = menuOrId;
+        } else if (w->cls->hasMenuName) {
+            w->menu = LoadMenu(inst ? inst : w->cls->inst, w->cls->menuName[0] == '#'
+                                                              ? MAKEINTRESOURCE(std::stoi(w->cls->menuName.substr(1)))
+                                                              : w->cls->menuName.c_str());
+        }
+    }
+    uint16_t handle = handles().add(Kind::Window, std::move(object));
+    if (!handle) {
+        return nullptr;
+    }
+    HWND hwnd(handle);
+    w->self = hwnd;
+    w->cls->windowCount++;
+    if (child) {
+        parentWindow->children.push_back(hwnd);
+    } else {
+        u.topLevels.push_back(hwnd);
+        CreateNative(w);
+    }
+
+    CREATESTRUCT cs;
+    cs.lpCreateParams = param;
+    cs.hInstance = inst;
+    cs.hMenu = menuOrId;
+    cs.hwndParent = parent;
+    cs.cx = width;
+    cs.cy = height;
+    cs.x = x;
+    cs.y = y;
+    cs.style = static_cast<LONG>(style);
+    cs.lpszName = windowName;
+    cs.lpszClass = className;
+    if (!SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) ||
+        SendMessage(hwnd, WM_CREATE, 0, reinterpret_cast<LPARAM>(&cs)) == -1) {
+        DestroyWindow(hwnd);
+        return nullptr;
+    }
+    w = FindWindowObject(hwnd);
+    if (!w) {
+        return nullptr;
+    }
+    SendSizeAndMove(w);
+    if ((style & WS_VISIBLE) && FindWindowObject(hwnd)) {
+        ShowWindow(hwnd, SW_SHOW);
+    }
+    return FindWindowObject(hwnd) ? hwnd : HWND();
+}
+
+BOOL DestroyWindow(HWND hwnd) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w || w->destroying) {
+        return FALSE;
+    }
+    auto& u = user();
+    w->destroying = true;
+    // Owned top-level windows go first.
+    if (!w->isChild()) {
+        for (HWND other : std::vector<HWND>(u.topLevels)) {
+            Window* o = FindWindowObject(other);
+            if (o && o->owner == hwnd) {
+                DestroyWindow(other);
+            }
+        }
+    }
+    if (FindWindowObject(hwnd) && IsWindowVisible(hwnd)) {
+        ShowWindow(hwnd, SW_HIDE);
+    }
+    SendMessage(hwnd, WM_DESTROY, 0, 0);
+    w = FindWindowObject(hwnd);
+    if (!w) {
+        return TRUE;
+    }
+    for (HWND child : std::vector<HWND>(w->children)) {
+        DestroyWindow(child);
+    }
+    SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    w = FindWindowObject(hwnd);
+    if (!w) {
+        return TRUE;
+    }
+    FocusLost(hwnd);
+    if (u.capture == hwnd) {
+        u.capture = nullptr;
+    }
+    if (u.active == hwnd) {
+        u.active = nullptr;
+    }
+    ForgetWindow(hwnd);
+    if (w->isChild()) {
+        if (Window* parent = FindWindowObject(w->parent)) {
+            std::erase(parent->children, hwnd);
+        }
+    } else {
+        std::erase(u.topLevels, hwnd);
+        if (w->top && w->top->native && registry().hasBackend()) {
+            registry().backend().destroyWindow(w->top->native);
+        }
+        if (w->menu) {
+            DestroyMenu(w->menu);
+        }
+    }
+    w->cls->windowCount--;
+    u.graveyard.push_back(handles().release(hwnd.value, Kind::Window));
+    if (u.sendDepth == 0) {
+        CollectGarbage();
+    }
+    // Activate the owner when an owned window goes away.
+    if (!u.active) {
+        for (auto itTop = u.topLevels.rbegin(); itTop != u.topLevels.rend(); ++itTop) {
+            if (IsWindowVisible(*itTop) && IsWindowEnabled(*itTop)) {
+                SetActiveWindow(*itTop);
+                break;
+            }
+        }
+    }
+    return TRUE;
+}
+
+BOOL IsWindow(HWND hwnd) { return FindWindowObject(hwnd) != nullptr; }
+
+BOOL ShowWindow(HWND hwnd, int cmd) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w) {
+        return FALSE;
+    }
+    bool wasVisible = w->visibleFlag();
+    bool show = cmd != SW_HIDE;
+    auto* backend = registry().hasBackend() ? &registry().backend() : nullptr;
+    if (show != wasVisible) {
+        SendMessage(hwnd, WM_SHOWWINDOW, show ? 1 : 0, 0);
+        w = FindWindowObject(hwnd);
+        if (!w) {
+            return FALSE;
+        }
+    }
+    if (show) {
+        w->style |= WS_VISIBLE;
+    } else {
+        w->style &= ~WS_VISIBLE;
+    }
+    if (w->isChild()) {
+        if (show && !wasVisible) {
+            InvalidateWhole(w);
+        } else if (!show && wasVisible) {
+            InvalidateAreaInParent(w);
+            FocusLost(hwnd);
+        }
+        return wasVisible ? TRUE : FALSE;
+    }
+    TopLevel& top = *w->top;
+    uint32_t native = top.native;
+    switch (cmd) {
+    case SW_HIDE:
+        if (backend && native) {
+            backend->hideWindow(native);
+        }
+        FocusLost(hwnd);
+        if (user().active == hwnd) {
+            user().active = nullptr;
+        }
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        if (backend && native) {
+            if (!wasVisible) {
+                backend->showWindow(native);
+            }
+            backend->minimizeWindow(native);
+        }
+        w->minimized = true;
+        break;
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+    case SW_SHOWMAXIMIZED:
+        if (backend && native) {
+            if (!wasVisible) {
+                backend->showWindow(native);
+            }
+            backend->restoreWindow(native);
+        }
+        w->minimized = false;
+        SetActiveWindow(hwnd);
+        break;
+    default: // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVATE
+        if (backend && native && !wasVisible) {
+            backend->showWindow(native);
+        }
+        if (cmd == SW_SHOW) {
+            SetActiveWindow(hwnd);
+        }
+        break;
+    }
+    if (w = FindWindowObject(hwnd); w && show && !wasVisible) {
+        InvalidateWhole(w);
+        w->top->shownOnce = true;
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL IsWindowVisible(HWND hwnd) {
+    Window* w = FindWindowObject(hwnd);
+    return w && IsReallyVisible(w) ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND hwnd) {
+    Window* w = FindWindowObject(hwnd);
+    return w && !w->isChild() && w->minimized ? TRUE : FALSE;
+}
+
+BOOL EnableWindow(HWND hwnd, BOOL enable) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w) {
+        return FALSE;
+    }
+    bool wasDisabled = !w->enabledFlag();
+    if (enable) {
+        w->style &= ~WS_DISABLED;
+    } else {
+        w->style |= WS_DISABLED;
+    }
+    if (wasDisabled == !enable) {
+        return wasDisabled ? TRUE : FALSE;
+    }
+    if (!enable) {
+        FocusLost(hwnd);
+        if (user().capture == hwnd) {
+            ReleaseCapture();
+        }
+    }
+    SendMessage(hwnd, WM_ENABLE, enable ? 1 : 0, 0);
+    return wasDisabled ? TRUE : FALSE;
+}
+
+BOOL IsWindowEnabled(HWND hwnd) {
+    Window* w = FindWindowObject(hwnd);
+    return w && w->enabledFlag() ? TRUE : FALSE;
+}
+
+BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w) {
+        return FALSE;
+    }
+    if (repaint && IsReallyVisible(w)) {
+        InvalidateAreaInParent(w);
+    }
+    w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    if (!w->isChild()) {
+        SyncNativeGeometry(w);
+    }
+    if (repaint && IsReallyVisible(w)) {
+        InvalidateWhole(w);
+    }
+    SendSizeAndMove(w);
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w) {
+        return FALSE;
+    }
+    if (!(flags & SWP_NOZORDER) && w->isChild()) {
+        if (Window* parent = FindWindowObject(w->parent)) {
+            auto& kids = parent->children;
+            std::erase(kids, hwnd);
+            auto pos = std::find(kids.begin(), kids.end(), after);
+            kids.insert(after && pos != kids.end() ? pos + 1 : kids.begin(), hwnd);
+            InvalidateWhole(w);
+        }
+    }
+    if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
+        int nx = (flags & SWP_NOMOVE) ? w->rect.left : x;
+        int ny = (flags & SWP_NOMOVE) ? w->rect.top : y;
+        int nw = (flags & SWP_NOSIZE) ? w->rect.right - w->rect.left : cx;
+        int nh = (flags & SWP_NOSIZE) ? w->rect.bottom - w->rect.top : cy;
+        MoveWindow(hwnd, nx, ny, nw, nh, TRUE);
+    }
+    if (flags & SWP_SHOWWINDOW) {
+        ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
+    }
+    if (flags & SWP_HIDEWINDOW) {
+        ShowWindow(hwnd, SW_HIDE);
+    }
+    return TRUE;
+}
+
+void GetWindowRect(HWND hwnd, RECT* rect) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w || !rect) {
+        return;
+    }
+    RECT r = w->rect;
+    if (w->isChild()) {
+        POINT origin{0, 0};
+        ClientToScreen(w->parent, &origin);
+        OffsetRect(&r, origin.x, origin.y);
+    }
+    *rect = r;
+}
+
+void GetClientRect(HWND hwnd, RECT* rect) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w || !rect) {
+        return;
+    }
+    RECT screen = ClientScreenRect(w);
+    *rect = RECT{0, 0, screen.right - screen.left, screen.bottom - screen.top};
+}
+
+void ClientToScreen(HWND hwnd, POINT* pt) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w || !pt) {
+        return;
+    }
+    RECT screen = ClientScreenRect(w);
+    pt->x += screen.left;
+    pt->y += screen.top;
+}
+
+void ScreenToClient(HWND hwnd, POINT* pt) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w || !pt) {
+        return;
+    }
+    RECT screen = ClientScreenRect(w);
+    pt->x -= screen.left;
+    pt->y -= screen.top;
+}
+
+HWND GetParent(HWND hwnd) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w) {
+        return nullptr;
+    }
+    return w->isChild() ? w->parent : w->owner;
+}
+
+HWND GetDesktopWindow() { return nullptr; }
+
+HWND ChildWindowFromPoint(HWND parent, POINT pt) {
+    Window* w = FindWindowObject(parent);
+    if (!w) {
+        return nullptr;
+    }
+    RECT rc;
+    GetClientRect(parent, &rc);
+    if (!PtInRect(&rc, pt)) {
+        return nullptr;
+    }
+    for (HWND child : w->children) {
+        Window* c = FindWindowObject(child);
+        if (c && c->visibleFlag() && PtInRect(&c->rect, pt)) {
+            return child;
+        }
+    }
+    return parent;
+}
+
+HWND WindowFromPoint(POINT pt) {
+    auto& u = user();
+    for (auto it = u.topLevels.rbegin(); it != u.topLevels.rend(); ++it) {
+        Window* w = FindWindowObject(*it);
+        if (!w || !w->visibleFlag() || w->minimized || !PtInRect(&w->rect, pt)) {
+            continue;
+        }
+        HWND found = *it;
+        for (;;) {
+            Window* cur = FindWindowObject(found);
+            POINT local = pt;
+            ScreenToClient(found, &local);
+            HWND next;
+            for (HWND child : cur->children) {
+                Window* c = FindWindowObject(child);
+                if (c && c->visibleFlag() && c->enabledFlag() && PtInRect(&c->rect, local) &&
+                    SendMessage(child, 0x0084 /* WM_NCHITTEST */, 0,
+                                MAKELPARAM(pt.x, pt.y)) != -1) {
+                    next = child;
+                    break;
+                }
+            }
+            if (!next) {
+                return found;
+            }
+            found = next;
+        }
+    }
+    return nullptr;
+}
+
+int GetDlgCtrlID(HWND hwnd) {
+    Window* w = FindWindowObject(hwnd);
+    return w && w->isChild() ? w->id : 0;
+}
+
+HWND GetDlgItem(HWND dialog, int id) {
+    Window* w = FindWindowObject(dialog);
+    if (!w) {
+        return nullptr;
+    }
+    for (HWND child : w->children) {
+        Window* c = FindWindowObject(child);
+        if (c && c->id == static_cast<WORD>(id)) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+void SetWindowText(HWND hwnd, LPCSTR text) {
+    SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
+}
+
+int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
+    if (!buffer || size <= 0) {
+        return 0;
+    }
+    buffer[0] = '\0';
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size),
+                                        reinterpret_cast<LPARAM>(buffer)));
+}
+
+int GetWindowTextLength(HWND hwnd) {
+    return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+int GetClassName(HWND hwnd, LPSTR buffer, int size) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w || !buffer || size <= 0) {
+        return 0;
+    }
+    int n = std::min<int>(size - 1, static_cast<int>(w->cls->name.size()));
+    std::memcpy(buffer, w->cls->name.data(), static_cast<size_t>(n));
+    buffer[n] = '\0';
+    return n;
+}
+
+LONG GetWindowLong(HWND hwnd, int index) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w) {
+        return 0;
+    }
+    switch (index) {
+    case GWL_STYLE:
+        return static_cast<LONG>(w->style);
+    case GWL_EXSTYLE:
+        return 0;
+    default:
+        if (index >= 0 && static_cast<size_t>(index) + 4 <= w->extra.size()) {
+            LONG v;
+            std::memcpy(&v, &w->extra[static_cast<size_t>(index)], 4);
+            return v;
+        }
+        return 0;
+    }
+}
+
+LONG SetWindowLong(HWND hwnd, int index, LONG value) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w) {
+        return 0;
+    }
+    LONG old = GetWindowLong(hwnd, index);
+    if (index == GWL_STYLE) {
+        // Visibility and enabling change only through ShowWindow and EnableWindow.
+        DWORD keep = w->style & (WS_VISIBLE | WS_DISABLED | WS_CHILD);
+        w->style = (static_cast<DWORD>(value) & ~(WS_VISIBLE | WS_DISABLED | WS_CHILD)) | keep;
+    } else if (index >= 0 && static_cast<size_t>(index) + 4 <= w->extra.size()) {
+        std::memcpy(&w->extra[static_cast<size_t>(index)], &value, 4);
+    }
+    return old;
+}
+
+WORD GetWindowWord(HWND hwnd, int index) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w) {
+        return 0;
+    }
+    switch (index) {
+    case GWW_HINSTANCE:
+        return w->inst.value;
+    case GWW_HWNDPARENT:
+        return (w->isChild() ? w->parent : w->owner).value;
+    case GWW_ID:
+        return w->id;
+    default:
+        if (index >= 0 && static_cast<size_t>(index) + 2 <= w->extra.size()) {
+            WORD v;
+            std::memcpy(&v, &w->extra[static_cast<size_t>(index)], 2);
+            return v;
+        }
+        return 0;
+    }
+}
+
+WORD SetWindowWord(HWND hwnd, int index, WORD value) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w) {
+        return 0;
+    }
+    WORD old = GetWindowWord(hwnd, index);
+    if (index == GWW_ID) {
+        w->id = value;
+    } else if (index >= 0 && static_cast<size_t>(index) + 2 <= w->extra.size()) {
+        std::memcpy(&w->extra[static_cast<size_t>(index)], &value, 2);
+    }
+    return old;
+}
+
+intptr_t GetWindowData(HWND hwnd) {
+    Window* w = FindWindowObject(hwnd);
+    return w ? w->data : 0;
+}
+
+void SetWindowData(HWND hwnd, intptr_t value) {
+    if (Window* w = FindWindowObject(hwnd)) {
+        w->data = value;
+    }
+}
+
+BOOL BringWindowToTop(HWND hwnd) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w) {
+        return FALSE;
+    }
+    if (w->isChild()) {
+        return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
+    if (registry().hasBackend() && w->top->native && w->visibleFlag()) {
+        registry().backend().showWindow(w->top->native);
+    }
+    return TRUE;
+}
+
+BOOL FlashWindow(HWND hwnd, BOOL invert) {
+    Window* w = TopLevelOf(hwnd);
+    if (!w || !w->top) {
+        return FALSE;
+    }
+    bool was = w->top->flashing;
+    w->top->flashing = invert != 0;
+    if (registry().hasBackend() && w->top->native) {
+        registry().backend().flashWindow(w->top->native, invert != 0);
+    }
+    return was ? TRUE : FALSE;
+}
+
+HWND GetWindow(HWND hwnd, UINT cmd) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w) {
+        return nullptr;
+    }
+    if (cmd == GW_CHILD) {
+        return w->children.empty() ? HWND() : w->children.front();
+    }
+    if (cmd == GW_OWNER) {
+        return w->isChild() ? HWND() : w->owner;
+    }
+    const std::vector<HWND>* siblings = &user().topLevels;
+    if (w->isChild()) {
+        Window* parent = FindWindowObject(w->parent);
+        if (!parent) {
+            return nullptr;
+        }
+        siblings = &parent->children;
+    }
+    auto pos = std::find(siblings->begin(), siblings->end(), hwnd);
+    switch (cmd) {
+    case GW_HWNDFIRST:
+        return siblings->front();
+    case GW_HWNDLAST:
+        return siblings->back();
+    case GW_HWNDNEXT:
+        return pos + 1 < siblings->end() ? *(pos + 1) : HWND();
+    case GW_HWNDPREV:
+        return pos > siblings->begin() ? *(pos - 1) : HWND();
+    default:
+        return nullptr;
+    }
+}
+
+BOOL IsChild(HWND parent, HWND hwnd) {
+    Window* w = FindWindowObject(hwnd);
+    while (w && w->isChild()) {
+        if (w->parent == parent) {
+            return TRUE;
+        }
+        w = FindWindowObject(w->parent);
+    }
+    return FALSE;
+}
+
+WNDPROC_T SubclassWindowProc(HWND hwnd, WNDPROC_T proc) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w || !proc) {
+        return nullptr;
+    }
+    WNDPROC_T old = w->proc;
+    w->proc = proc;
+    return old;
+}
+
+HMENU GetMenu(HWND hwnd) {
+    Window* w = FindWindowObject(hwnd);
+    return w && !w->isChild() ? w->menu : HMENU();
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w || w->isChild()) {
+        return FALSE;
+    }
+    w->menu = menu;
+    SyncNativeGeometry(w);
+    InvalidateWhole(w);
+    return TRUE;
+}
+
+void DrawMenuBar(HWND hwnd) {
+    Window* w = FindWindowObject(hwnd);
+    if (!w || w->isChild()) {
+        return;
+    }
+    // The bar's height may change with its items; keep the client area where it is.
+    SyncNativeGeometry(w);
+    InvalidateNonClient(hwnd);
+}
