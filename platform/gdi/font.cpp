@@ -1,0 +1,225 @@
+// Fonts through pango and fontconfig: face mapping, sizes and metrics in pixels.
+#include "gdi/gdi_objects.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <pango/pangocairo.h>
+
+namespace vx::gdi {
+
+namespace {
+
+std::string Lower(const std::string& s) {
+    std::string out = s;
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+constexpr const char* kSans = "Nimbus Sans,Liberation Sans,Arial,DejaVu Sans";
+constexpr const char* kMono = "Nimbus Mono PS,Liberation Mono,DejaVu Sans Mono";
+constexpr const char* kSerif = "Nimbus Roman,Liberation Serif,DejaVu Serif";
+// The Windows 3.1 system font is a bold sans with a 16-pixel cell at 96 DPI.
+constexpr const char* kSystem = "DejaVu Sans,Liberation Sans";
+
+// The family list that fontconfig should try for a Windows face name.
+const char* FamilyFor(const std::string& face) {
+    std::string f = Lower(face);
+    if (f == "system") {
+        return kSystem;
+    }
+    if (f == "courier" || f == "courier new" || f == "fixedsys" || f == "terminal" ||
+        f == "modern") {
+        return kMono;
+    }
+    if (f == "tms rmn" || f == "times" || f == "times new roman" || f == "ms serif" ||
+        f == "roman") {
+        return kSerif;
+    }
+    return kSans; // "Helv", "MS Sans Serif", "Helvetica", "Arial" and unknown faces
+}
+
+struct LineMetrics {
+    int height = 0;
+    int ascent = 0;
+};
+
+LineMetrics MeasureLine(PangoFontDescription* desc) {
+    PangoLayout* layout = state().text.layout(desc, "x");
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return {PANGO_PIXELS(logical.height), PANGO_PIXELS(pango_layout_get_baseline(layout))};
+}
+
+void SetEm(PangoFontDescription* desc, double em) {
+    pango_font_description_set_absolute_size(desc, em * PANGO_SCALE);
+}
+
+// The largest em size whose line (ascent + descent) fits in `cell` pixels.
+double EmForCell(PangoFontDescription* desc, int cell) {
+    SetEm(desc, 100);
+    int ref = std::max(MeasureLine(desc).height, 1);
+    double lo = 1, hi = cell * 100.0 / ref * 1.2 + 1;
+    for (int i = 0; i < 18; ++i) {
+        double mid = (lo + hi) / 2;
+        SetEm(desc, mid);
+        if (MeasureLine(desc).height <= cell) {
+            lo = mid;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
+double TextWidthUnits(PangoFontDescription* desc, const std::string& utf8) {
+    PangoLayout* layout = state().text.layout(desc, utf8);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    return static_cast<double>(logical.width) / PANGO_SCALE;
+}
+
+int PixelHeight(const FontRequest& r, int dpi) {
+    if (r.points > 0) {
+        return -(r.points * dpi + 36) / 72;
+    }
+    if (r.height == 0) {
+        return (16 * dpi + 48) / 96;
+    }
+    return r.height;
+}
+
+void FillMetrics(FontRealization& f, const FontRequest& r, double em, int dpi) {
+    PangoFontDescription* desc = f.desc.get();
+    LineMetrics line = MeasureLine(desc);
+    static const std::string kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    double natural = TextWidthUnits(desc, kLetters) / kLetters.size();
+    if (r.width > 0 && natural > 0) {
+        f.xScale = r.width / natural;
+    }
+    double widest = 0;
+    for (int c = 32; c < 127; ++c) {
+        widest = std::max(widest, TextWidthUnits(desc, std::string(1, static_cast<char>(c))));
+    }
+    TEXTMETRIC& tm = f.tm;
+    tm.tmHeight = line.height;
+    tm.tmAscent = line.ascent;
+    tm.tmDescent = line.height - line.ascent;
+    tm.tmInternalLeading = std::max(0, line.height - static_cast<int>(std::lround(em)));
+    tm.tmExternalLeading = 0;
+    tm.tmAveCharWidth = static_cast<int>(std::lround(natural * f.xScale));
+    tm.tmMaxCharWidth = static_cast<int>(std::ceil(widest * f.xScale));
+    tm.tmWeight = r.weight >= FW_SEMIBOLD ? FW_BOLD : (r.weight > 0 ? r.weight : FW_NORMAL);
+    tm.tmItalic = r.italic;
+    tm.tmUnderlined = r.underline;
+    tm.tmStruckOut = r.strikeOut;
+    tm.tmFirstChar = 32;
+    tm.tmLastChar = 255;
+    tm.tmDefaultChar = '?';
+    tm.tmBreakChar = ' ';
+    // The low bit means a variable pitch in this field.
+    bool mono = FamilyFor(r.face) == kMono;
+    tm.tmPitchAndFamily = mono ? FF_MODERN : (FF_SWISS | 0x01);
+    tm.tmCharSet = ANSI_CHARSET;
+    tm.tmDigitizedAspectX = dpi;
+    tm.tmDigitizedAspectY = dpi;
+}
+
+} // namespace
+
+FontRealization::FontRealization()
+    : desc(pango_font_description_new(), pango_font_description_free) {}
+
+const FontRealization& FontObject::realize() {
+    if (realized) {
+        return *realized;
+    }
+    auto f = std::make_unique<FontRealization>();
+    PangoFontDescription* desc = f->desc.get();
+    pango_font_description_set_family(desc, FamilyFor(request.face));
+    pango_font_description_set_weight(
+        desc, request.weight >= FW_SEMIBOLD
+                  ? PANGO_WEIGHT_BOLD
+                  : static_cast<PangoWeight>(request.weight > 0 ? request.weight : FW_NORMAL));
+    pango_font_description_set_style(desc,
+                                     request.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    if (FamilyFor(request.face) == kSystem) {
+        // The condensed cut comes closest to the narrow system font of Windows 3.1.
+        pango_font_description_set_stretch(desc, PANGO_STRETCH_CONDENSED);
+    }
+    int dpi = state().dpi;
+    int height = PixelHeight(request, dpi);
+    double em = height < 0 ? -height : EmForCell(desc, height);
+    SetEm(desc, std::max(em, 1.0));
+    FillMetrics(*f, request, em, dpi);
+    realized = std::move(f);
+    return *realized;
+}
+
+TextEngine::TextEngine() {
+    fontMap_ = pango_cairo_font_map_new();
+    context_ = pango_font_map_create_context(fontMap_);
+    // Greyscale anti-aliasing, fully hinted outlines and whole-pixel metrics: crisp text
+    // whose cell and advances fall on pixel boundaries.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    pango_cairo_context_set_font_options(context_, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context_, 96);
+    layout_ = pango_layout_new(context_);
+}
+
+TextEngine::~TextEngine() {
+    g_object_unref(layout_);
+    g_object_unref(context_);
+    g_object_unref(fontMap_);
+}
+
+PangoLayout* TextEngine::layout(const PangoFontDescription* desc, const std::string& utf8) {
+    pango_layout_set_font_description(layout_, desc);
+    pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
+    return layout_;
+}
+
+std::string Latin1ToUtf8(const char* text, int count) {
+    std::string out;
+    out.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+} // namespace vx::gdi
+
+using namespace vx::gdi;
+
+HFONT CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
+                 BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision,
+                 BYTE clipPrecision, BYTE quality, BYTE pitchAndFamily, LPCSTR face) {
+    auto font = std::make_unique<FontObject>();
+    FontRequest& r = font->request;
+    r.height = height;
+    r.width = width < 0 ? -width : width;
+    r.weight = weight;
+    r.italic = italic != 0;
+    r.underline = underline != 0;
+    r.strikeOut = strikeOut != 0;
+    if (face) {
+        r.face = face;
+    } else if ((pitchAndFamily & 0xF0) == FF_MODERN || (pitchAndFamily & 0x0F) == FIXED_PITCH) {
+        r.face = "Courier";
+    } else if ((pitchAndFamily & 0xF0) == FF_ROMAN) {
+        r.face = "Tms Rmn";
+    }
+    return HFONT(vx::handles().add(vx::Kind::Font, std::move(font)));
+}

@@ -1,0 +1,138 @@
+// The GDI objects behind the handles, and the state of the GDI subsystem.
+#pragma once
+
+#include "core/registry.h"
+#include "gdi/gdi_internal.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+typedef struct _PangoFontDescription PangoFontDescription;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoFontMap PangoFontMap;
+
+namespace vx::gdi {
+
+struct GdiObject : Object {
+    bool stock = false; // stock objects survive DeleteObject
+};
+
+struct PenObject : GdiObject {
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF color = 0;
+};
+
+struct BrushObject : GdiObject {
+    bool hollow = false;
+    COLORREF color = 0;
+};
+
+struct RegionObject : GdiObject {
+    Region region;
+};
+
+struct BitmapObject : GdiObject {
+    int width = 1;
+    int height = 1;
+};
+
+struct IconObject : Object {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> argb;
+};
+
+// What CreateFont asked for.
+struct FontRequest {
+    int height = 0;
+    int width = 0;
+    int weight = FW_NORMAL;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    std::string face;
+    int points = 0; // > 0: the height is this many points at the display DPI
+};
+
+// A font as pango realises it: the description to lay out with, the horizontal stretch
+// and the metrics in pixels.
+struct FontRealization {
+    std::unique_ptr<PangoFontDescription, void (*)(PangoFontDescription*)> desc;
+    double xScale = 1.0;
+    TEXTMETRIC tm;
+    FontRealization();
+};
+
+struct FontObject : GdiObject {
+    FontRequest request;
+    // Made on first use, dropped when the display DPI changes the system font.
+    std::unique_ptr<FontRealization> realized;
+    const FontRealization& realize();
+};
+
+// The one pango font map, context and layout that all text goes through.
+class TextEngine {
+  public:
+    TextEngine();
+    ~TextEngine();
+    TextEngine(const TextEngine&) = delete;
+    TextEngine& operator=(const TextEngine&) = delete;
+    PangoContext* context() const { return context_; }
+    // The shared layout holding `utf8` in `desc`.
+    PangoLayout* layout(const PangoFontDescription* desc, const std::string& utf8);
+
+  private:
+    PangoFontMap* fontMap_ = nullptr;
+    PangoContext* context_ = nullptr;
+    PangoLayout* layout_ = nullptr;
+};
+
+class GdiState : public Service {
+  public:
+    int dpi = 96;
+    TextEngine text;
+    // Display and memory DCs, so that deleting a selected object can reset them.
+    std::vector<uint16_t> dcs;
+
+    uint16_t stockObject(int index);
+    uint16_t sysColorBrush(int index);
+    uint16_t systemFont() { return stockObject(SYSTEM_FONT); }
+    // Drops the realisations of the stock fonts (their size follows the DPI).
+    void dpiChanged();
+
+  private:
+    std::array<uint16_t, 18> stock_{};
+    std::array<uint16_t, 21> sysBrushes_{};
+};
+
+inline GdiState& state() {
+    return service<GdiState>();
+}
+
+template <class T> T* find(uint16_t handle, Kind kind) {
+    return handles().get<T>(handle, kind);
+}
+inline FontObject* findFont(uint16_t h) {
+    return find<FontObject>(h, Kind::Font);
+}
+inline PenObject* findPen(uint16_t h) {
+    return find<PenObject>(h, Kind::Pen);
+}
+inline BrushObject* findBrush(uint16_t h) {
+    return find<BrushObject>(h, Kind::Brush);
+}
+inline RegionObject* findRegion(uint16_t h) {
+    return find<RegionObject>(h, Kind::Region);
+}
+
+// Text bytes are Latin-1; pango wants UTF-8.
+std::string Latin1ToUtf8(const char* text, int count);
+
+// Region type (NULLREGION, SIMPLEREGION, COMPLEXREGION) of a region.
+int RegionType(const Region& region);
+
+} // namespace vx::gdi
