@@ -1,0 +1,65 @@
+// The settings file: section [VEXIL] of VEXIL.INI in the Windows directory.
+#include "settings/settings.h"
+
+#include "timer/appstate.h"
+
+#include <cstdio>
+
+static const char szIniFile[] = "VEXIL.INI";
+static const char szSection[] = "VEXIL";
+
+static const char* const szPresetKeys[PRESET_COUNT] = {"PRESET1", "PRESET2", "PRESET3", "PRESET4",
+                                                       "PRESET5", "PRESET6", "PRESET7", "PRESET8",
+                                                       "PRESET9", "PRESET10"};
+
+// A 16-bit setting: the key's signed value, or the field's own value when the key is absent.
+static void LoadIntSetting(LPCSTR lpszKey, int16_t* pnField) {
+    *pnField = (int16_t)GetPrivateProfileInt(szSection, lpszKey, *pnField, szIniFile);
+}
+
+// A text setting, cut to the field's size; an absent key keeps the built-in text.
+static void LoadTextSetting(LPCSTR lpszKey, LPSTR lpszField, int nSize) {
+    char szBuiltIn[ALARM_MSG_SIZE];
+    lstrcpy(szBuiltIn, lpszField);
+    GetPrivateProfileString(szSection, lpszKey, szBuiltIn, lpszField, nSize, szIniFile);
+}
+
+static BOOL SaveIntSetting(LPCSTR lpszKey, int16_t nValue) {
+    char szValue[8];
+    std::snprintf(szValue, sizeof szValue, "%d", (int)nValue);
+    return WritePrivateProfileString(szSection, lpszKey, szValue, szIniFile);
+}
+
+void LoadSettings() {
+    LoadIntSetting("DEFSECS", &app.nDefSecs);
+    LoadIntSetting("DEFMINS", &app.nDefMins);
+    LoadIntSetting("DEFHRS", &app.nDefHrs);
+    LoadIntSetting("ALARMTYPE", &app.nAlarmType);
+    LoadIntSetting("RUNMODE", &app.nRunMode);
+    LoadIntSetting("DISPLAYMODE", &app.nDisplayMode);
+    LoadIntSetting("SHOWALWAYS", &app.nShowAlways);
+    LoadIntSetting("VERBOSE", &app.nVerbose);
+    LoadTextSetting("ALARMMSG", app.szAlarmMsg, ALARM_MSG_SIZE);
+    for (int i = 0; i < PRESET_COUNT; i++)
+        LoadTextSetting(szPresetKeys[i], app.szPresets[i], PRESET_SIZE);
+}
+
+BOOL SaveSettings(HWND hwndOwner) {
+    if (!SaveIntSetting("DEFSECS", app.nDefSecs)) {
+        MessageBox(hwndOwner, "Error in Saving Setup! \n\nSetup for Vexil NOT Saved!", "Vexil",
+                   MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    SaveIntSetting("DEFMINS", app.nDefMins);
+    SaveIntSetting("DEFHRS", app.nDefHrs);
+    SaveIntSetting("ALARMTYPE", app.nAlarmType);
+    SaveIntSetting("RUNMODE", app.nRunMode);
+    SaveIntSetting("DISPLAYMODE", app.nDisplayMode);
+    SaveIntSetting("SHOWALWAYS", app.nShowAlways);
+    SaveIntSetting("VERBOSE", app.nVerbose);
+    WritePrivateProfileString(szSection, "ALARMMSG", app.szAlarmMsg, szIniFile);
+    for (int i = 0; i < PRESET_COUNT; i++)
+        WritePrivateProfileString(szSection, szPresetKeys[i], app.szPresets[i], szIniFile);
+    MessageBox(hwndOwner, "Setup for Vexil Saved!", "Vexil", MB_OK | MB_ICONINFORMATION);
+    return TRUE;
+}

@@ -1,0 +1,142 @@
+#include "harness.h"
+#include "settings/settings.h"
+#include "timer/appstate.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "vexil-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        root = pattern;
+        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+        static_cast<SettingsBlock&>(app) = SettingsBlock{};
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(root, ignored);
+    }
+
+    fs::path iniPath() const { return root / "vexil" / "VEXIL.INI"; }
+    std::string iniText() const {
+        std::ifstream in(iniPath(), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    void writeIni(const std::string& text) {
+        fs::create_directories(iniPath().parent_path());
+        std::ofstream(iniPath(), std::ios::binary) << text;
+    }
+
+    // Runs SaveSettings as the program would, answering the box it shows with OK.
+    BOOL saveAnsweringBox(vx::test::Harness& harness) {
+        BOOL result = -1;
+        harness.startWith([&] {
+            result = SaveSettings(HWND());
+            PostQuitMessage(0);
+            return 0;
+        });
+        EXPECT_NE(harness.openBox(), nullptr);
+        if (harness.openBox()) {
+            harness.answerBox(IDOK);
+        }
+        return result;
+    }
+
+    fs::path root;
+};
+
+TEST_F(SettingsTest, NoFileKeepsBuiltInSettings) {
+    LoadSettings();
+    EXPECT_EQ(app.nDefSecs, 0);
+    EXPECT_EQ(app.nDefMins, 1);
+    EXPECT_EQ(app.nDefHrs, 12);
+    EXPECT_EQ(app.nAlarmType, ALARM_BEEP);
+    EXPECT_EQ(app.nRunMode, MODE_COUNTDOWN);
+    EXPECT_EQ(app.nDisplayMode, DISPLAY_MAXIMIZED);
+    EXPECT_EQ(app.nShowAlways, 1);
+    EXPECT_EQ(app.nVerbose, 1);
+    EXPECT_STREQ(app.szAlarmMsg, "Time Is Up!");
+    EXPECT_STREQ(app.szPresets[0], "1:00");
+    EXPECT_STREQ(app.szPresets[9], "120:00");
+    EXPECT_FALSE(fs::exists(root / "vexil"));
+}
+
+TEST_F(SettingsTest, LoadTakesValuesUncheckedAndCutsTexts) {
+    writeIni("[VEXIL]\r\nDEFSECS=-5\r\nRUNMODE=999\r\nVERBOSE=2\r\nALARMTYPE=abc\r\n"
+             "ALARMMSG=" +
+             std::string(100, 'm') + "\r\nPRESET3=123456789012\r\nPRESET10=\r\n");
+    LoadSettings();
+    EXPECT_EQ(app.nDefSecs, -5);
+    EXPECT_EQ(app.nRunMode, 999);
+    EXPECT_EQ(app.nVerbose, 2);
+    EXPECT_EQ(app.nAlarmType, 0); // present but no number
+    EXPECT_EQ(app.nDefHrs, 12);   // absent
+    EXPECT_EQ(std::string(app.szAlarmMsg), std::string(79, 'm'));
+    EXPECT_STREQ(app.szPresets[2], "123456789");
+    EXPECT_STREQ(app.szPresets[9], "");      // present and empty
+    EXPECT_STREQ(app.szPresets[4], "15:00"); // absent: the built-in text stays
+}
+
+TEST_F(SettingsTest, SaveWritesEveryKeyInOrderAndConfirms) {
+    app.nDefSecs = -1;
+    app.nRunMode = 999;
+    app.nVerbose = 0;
+    app.szAlarmMsg[0] = '\0';
+    std::strcpy(app.szPresets[0], "0:45");
+    vx::test::Harness harness;
+    EXPECT_EQ(saveAnsweringBox(harness), TRUE);
+    ASSERT_EQ(harness.boxes().size(), 1u);
+    EXPECT_EQ(harness.boxes()[0].text, "Setup for Vexil Saved!");
+    EXPECT_EQ(harness.boxes()[0].caption, "Vexil");
+    EXPECT_EQ(harness.boxes()[0].flags, MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(iniText(), "[VEXIL]\r\nDEFSECS=-1\r\nDEFMINS=1\r\nDEFHRS=12\r\nALARMTYPE=136\r\n"
+                         "RUNMODE=999\r\nDISPLAYMODE=132\r\nSHOWALWAYS=1\r\nVERBOSE=0\r\n"
+                         "ALARMMSG=\r\nPRESET1=0:45\r\nPRESET2=2:30\r\nPRESET3=5:00\r\n"
+                         "PRESET4=10:00\r\nPRESET5=15:00\r\nPRESET6=20:00\r\nPRESET7=30:00\r\n"
+                         "PRESET8=60:00\r\nPRESET9=90:00\r\nPRESET10=120:00\r\n");
+
+    // What was saved loads back.
+    SettingsBlock saved = app;
+    static_cast<SettingsBlock&>(app) = SettingsBlock{};
+    LoadSettings();
+    EXPECT_EQ(std::memcmp(static_cast<SettingsBlock*>(&app), &saved, sizeof saved), 0);
+}
+
+TEST_F(SettingsTest, SaveKeepsOtherContentOfTheFile) {
+    writeIni("; mine\n[Other]\nx=1\n[vexil]\nRunMode=131\nextra=keep\n");
+    vx::test::Harness harness;
+    EXPECT_EQ(saveAnsweringBox(harness), TRUE);
+    std::string text = iniText();
+    EXPECT_EQ(text.rfind("; mine\n[Other]\nx=1\n[vexil]\nRunMode=130\nextra=keep\nDEFSECS=0\n", 0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("\nPRESET10=120:00\n"), std::string::npos);
+}
+
+TEST_F(SettingsTest, FailedFirstWriteShowsOnlyTheErrorBox) {
+    fs::path blocker = root / "file";
+    std::ofstream(blocker) << "x";
+    setenv("XDG_CONFIG_HOME", blocker.c_str(), 1);
+    vx::test::Harness harness;
+    EXPECT_EQ(saveAnsweringBox(harness), FALSE);
+    ASSERT_EQ(harness.boxes().size(), 1u);
+    EXPECT_EQ(harness.boxes()[0].text, "Error in Saving Setup! \n\nSetup for Vexil NOT Saved!");
+    EXPECT_EQ(harness.boxes()[0].caption, "Vexil");
+    EXPECT_EQ(harness.boxes()[0].flags, MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+} // namespace
