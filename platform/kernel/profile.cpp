@@ -277,6 +277,22 @@ UINT parseProfileInt(std::string_view text) {
     return static_cast<UINT>(negative ? 0u - value : value);
 }
 
+// One WritePrivateProfileString on a parsed file: a null key removes the section, a null
+// value the key. A set is applied even when the value is the same, so that a file that can
+// no longer be written is reported.
+bool applyWrite(IniDocument& doc, LPCSTR section, LPCSTR key, LPCSTR value, bool& changed) {
+    if (!key) {
+        changed = doc.removeSection(section);
+        return true;
+    }
+    if (!value) {
+        changed = doc.removeKey(section, key);
+        return true;
+    }
+    changed = doc.setValue(section, key, value);
+    return changed;
+}
+
 std::optional<std::string_view> lookup(LPCSTR section, LPCSTR key, LPCSTR file) {
     if (!section || !key) {
         return std::nullopt;
@@ -350,25 +366,10 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
         return FALSE;
     }
     bool inWindowsDir = vx::kernel::isBareName(file);
-    return vx::kernel::store().modify(*path, inWindowsDir,
-                                      [&](IniDocument& doc, bool& changed) {
-                                          if (!key) {
-                                              changed = doc.removeSection(section);
-                                          } else if (!value) {
-                                              changed = doc.removeKey(section, key);
-                                          } else {
-                                              std::optional<std::string_view> old =
-                                                  doc.value(section, key);
-                                              if (old && *old == value) {
-                                                  return true;
-                                              }
-                                              changed = doc.setValue(section, key, value);
-                                              return changed;
-                                          }
-                                          return true;
-                                      })
-               ? TRUE
-               : FALSE;
+    auto change = [&](IniDocument& doc, bool& changed) {
+        return vx::kernel::applyWrite(doc, section, key, value, changed);
+    };
+    return vx::kernel::store().modify(*path, inWindowsDir, change) ? TRUE : FALSE;
 }
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
