@@ -102,7 +102,11 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (LOWORD(wParam) != 0 && !w->isChild()) {
             HWND focus = GetFocus();
             if (focus != hwnd && !IsChild(hwnd, focus)) {
-                SetFocus(hwnd);
+                // The control that had the focus when the window was left gets it back.
+                HWND saved = w->top ? w->top->savedFocus : HWND();
+                bool usable = saved && IsChild(hwnd, saved) && IsWindowVisible(saved) &&
+                              IsWindowEnabled(saved);
+                SetFocus(usable ? saved : hwnd);
             }
         }
         return 0;
