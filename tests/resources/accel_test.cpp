@@ -80,7 +80,7 @@ TEST_F(Accelerators, ModifiersAndCaseMustMatchExactly) {
     h.key(VK_RETURN, true);    // the entry wants no Shift
     h.type("x");               // no entry
     EXPECT_TRUE(g_commands.empty());
-    EXPECT_EQ(g_chars, (std::vector<WPARAM>{'x'}));
+    EXPECT_EQ(g_chars, (std::vector<WPARAM>{VK_RETURN, 'x'})); // Shift+Enter types a CR
 }
 
 TEST(AcceleratorHandles, NullOrStaleHandlesTranslateNothing) {
