@@ -119,6 +119,17 @@ TEST_F(Vxrc, ErrorsStopWithFileLineAndReasonAndLeaveNoOutput) {
     }
 }
 
+TEST_F(Vxrc, FileNamesAsDosScriptsWriteThem) {
+    // Backslashes, another case, '-' and a leading digit, after a memory option.
+    fs::create_directories(dir_ / "icons");
+    write("icons/16-colour.ico", ReadAll(kFixtures + "/mono.ico"));
+    write("defs.h", "#define IDI_APP 5\n");
+    write("dos.rc", "#include \"DEFS.H\"\nIDI_APP ICON DISCARDABLE Icons\\16-Colour.ICO\n");
+    Outcome r = compile(dir_ / "dos.rc", dir_ / "dos.cpp");
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_NE(ReadAll(dir_ / "dos.cpp").find("{nullptr, 5}, 3, 2,"), std::string::npos);
+}
+
 TEST_F(Vxrc, UsageErrorWithoutOutputName) {
     Outcome r = compile(kFixtures + "/all.rc", "");
     EXPECT_NE(r.exitCode, 0);

@@ -2,6 +2,7 @@
 #include "script.h"
 
 #include <cstdio>
+#include <map>
 #include <sstream>
 
 namespace rc {
@@ -60,12 +61,16 @@ class Emitter {
             return "{" + std::to_string(r.id) + ", " + Literal(r.text) + "}";
         });
         std::string icons = table("Icon", "kIcons", s.icons, [&](const IconRes& icon, int i) {
-            std::string name = "kIcon" + std::to_string(i);
-            out_ << "constexpr uint32_t " << name << "[] = {";
-            for (size_t p = 0; p < icon.pixels.size(); ++p) {
-                out_ << (p % 8 ? " " : "\n    ") << Hex(icon.pixels[p]) << ",";
+            // The same picture under several names is stored once.
+            std::string& name = pixelArrays_[icon.pixels];
+            if (name.empty()) {
+                name = "kIcon" + std::to_string(i);
+                out_ << "constexpr uint32_t " << name << "[] = {";
+                for (size_t p = 0; p < icon.pixels.size(); ++p) {
+                    out_ << (p % 8 ? " " : "\n    ") << Hex(icon.pixels[p]) << ",";
+                }
+                out_ << "\n};\n";
             }
-            out_ << "\n};\n";
             return "{" + Id(icon.name) + ", " + std::to_string(icon.width) + ", " +
                    std::to_string(icon.height) + ", " + name + "}";
         });
@@ -156,6 +161,7 @@ class Emitter {
     }
 
     std::ostringstream out_;
+    std::map<std::vector<uint32_t>, std::string> pixelArrays_;
 };
 
 } // namespace

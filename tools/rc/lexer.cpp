@@ -81,6 +81,39 @@ bool ParseNumber(const std::string& text, long* value) {
 
 } // namespace
 
+std::optional<std::string> FindScriptFile(const std::string& folder, const std::string& name) {
+    std::string portable = name;
+    std::replace(portable.begin(), portable.end(), '\\', '/');
+    fs::path exact = fs::path(folder) / portable;
+    std::error_code ec;
+    if (fs::is_regular_file(exact, ec)) {
+        return exact.lexically_normal().string();
+    }
+    // Walk the path a component at a time, matching each one without regard to case.
+    fs::path found = folder.empty() ? fs::path(".") : fs::path(folder);
+    for (const fs::path& part : fs::path(portable)) {
+        if (part == "." || part == "..") {
+            found /= part;
+            continue;
+        }
+        std::optional<fs::path> match;
+        for (const auto& entry : fs::directory_iterator(found, ec)) {
+            if (Upper(entry.path().filename().string()) == Upper(part.string())) {
+                match = entry.path();
+                break;
+            }
+        }
+        if (!match) {
+            return std::nullopt;
+        }
+        found = *match;
+    }
+    if (!fs::is_regular_file(found, ec)) {
+        return std::nullopt;
+    }
+    return found.lexically_normal().string();
+}
+
 std::string DecodeEscapes(const std::string& body) {
     std::string out;
     for (size_t i = 0; i < body.size(); ++i) {
@@ -206,13 +239,14 @@ void Lexer::include(const std::string& spec, int line) {
     } else {
         failHere("bad #include: " + spec);
     }
-    fs::path here = fs::path(top().path).parent_path();
     std::optional<std::string> text;
     fs::path found;
-    for (const fs::path& dir : {here, fs::path(scriptFolder())}) {
-        found = dir / name;
-        if ((text = ReadFile(found))) {
-            break;
+    for (const std::string& dir : {fs::path(top().path).parent_path().string(), scriptFolder()}) {
+        if (std::optional<std::string> path = FindScriptFile(dir, name)) {
+            found = *path;
+            if ((text = ReadFile(found))) {
+                break;
+            }
         }
     }
     if (!text) {

@@ -76,6 +76,10 @@ class Lexer {
     std::string mainPath_;
 };
 
+// Finds a file that a script names: backslashes are folder separators, and where the
+// exact name is absent a name differing only in case is taken (scripts written on DOS).
+std::optional<std::string> FindScriptFile(const std::string& folder, const std::string& name);
+
 // Decodes the escapes of a quoted string's body: \n \t \r \a \\ \" \xhh, octal, and "".
 std::string DecodeEscapes(const std::string& body);
 

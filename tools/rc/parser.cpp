@@ -421,14 +421,24 @@ class Parser {
     }
 
     void icon(const ResName& name) {
-        skipMemoryOptions();
+        // The file name is read as written (it may hold '-' or begin with a digit), so
+        // the memory options before it are skipped word by word.
+        static const char* options[] = {"PRELOAD",  "LOADONCALL",  "FIXED",
+                                        "MOVEABLE", "DISCARDABLE", "PURE",
+                                        "IMPURE",   "SHARED",      "NONSHARED"};
         Token file = lex_.rawWord();
+        while (file.kind == Tok::Word &&
+               std::any_of(std::begin(options), std::end(options),
+                           [&](const char* o) { return IsWord(file, o); })) {
+            file = lex_.rawWord();
+        }
         if (file.kind == Tok::End || file.text.empty()) {
             lex_.fail(file, "expected an icon file name");
         }
-        fs::path path = fs::path(file.file).parent_path() / file.text;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        std::optional<std::string> path =
+            FindScriptFile(fs::path(file.file).parent_path().string(), file.text);
+        std::ifstream in(path ? *path : std::string(), std::ios::binary);
+        if (!path || !in) {
             lex_.fail(file, "cannot open icon file '" + file.text + "'");
         }
         std::ostringstream bytes;
