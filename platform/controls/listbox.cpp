@@ -1,8 +1,883 @@
-// The "ListBox" control class. (Placeholder until the control is written.)
+// The "ListBox" control class: a single-selection list of strings with a vertical scroll
+// bar of its own, keyboard and mouse selection, and notifications to its parent. A combo
+// box uses the same class for its drop-down list (see listbox_internal.h).
+#include "controls/control_util.h"
 #include "controls/controls.h"
+#include "controls/listbox_internal.h"
+#include "controls/painter.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace vx::controls {
+namespace {
 
-void RegisterListBoxClass() {}
+constexpr UINT kRepeatTimer = 1;
+constexpr UINT kRepeatDelayMs = 400;
+constexpr UINT kRepeatRateMs = 60;
+constexpr int kWheelLines = 3;
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+    return prefix.size() <= text.size() &&
+           CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+// The parts of the scroll bar, in client coordinates.
+struct BarLayout {
+    RECT bar, up, down, shaft, thumb;
+    bool hasThumb = false;
+};
+
+enum class Part { None, Items, LineUp, LineDown, PageUp, PageDown, Thumb };
+
+class ListBox {
+  public:
+    ListBox(HWND hwnd, DWORD style) : hwnd_(hwnd), style_(style) { measureFont(); }
+
+    HWND hwnd() const { return hwnd_; }
+    bool inCombo() const { return combo_ != nullptr; }
+    void setCombo(HWND combo) { combo_ = combo; }
+    void notifyCombo(WORD code) { notify(code); }
+
+    // Items.
+    int count() const { return static_cast<int>(items_.size()); }
+    bool valid(int index) const { return index >= 0 && index < count(); }
+    const std::string& item(int index) const { return items_[static_cast<size_t>(index)]; }
+    int add(const char* text);
+    int insert(int index, const char* text);
+    int remove(int index);
+    void reset();
+    int find(int start, const char* prefix) const;
+    int findByFirstChar(char ch) const;
+
+    // Selection and scrolling.
+    int selection() const { return sel_; }
+    int setSelection(int index); // program's change: no notification
+    int topIndex() const { return top_; }
+    int setTopIndex(int index);
+    int itemHeight() const { return itemHeight_; }
+
+    // Messages.
+    void setFont(HFONT font, bool redraw);
+    HFONT font() const { return font_; }
+    void focusChanged(bool focused);
+    void keyDown(int vk);
+    void charTyped(char ch);
+    void mouseDown(POINT pt, bool doubleClick);
+    void mouseMove(POINT pt);
+    void mouseUp(POINT pt);
+    void wheel(int delta);
+    void timer();
+    void captureLost();
+    void track(bool on);
+    void scrollCode(int code, int pos);
+    void fitIntegralHeight();
+    void paint();
+
+  private:
+    void measureFont();
+    RECT client() const;
+    int fullRows() const;
+    int maxTop() const { return std::max(0, count() - fullRows()); }
+    bool barShown() const { return (style_ & WS_VSCROLL) && count() > fullRows(); }
+    RECT itemsRect() const;
+    RECT rowRect(int index) const;
+    BarLayout bar() const;
+    Part hitPart(POINT pt) const;
+    int itemAt(POINT pt) const;
+    int caret() const { return sel_ >= 0 ? sel_ : std::clamp(caret_, 0, std::max(0, count() - 1)); }
+    void ensureVisible(int index);
+    void scrollTo(int top);
+    void userSelect(int index);
+    void notify(WORD code);
+    void repeatPart();
+    void thumbTo(int y);
+    void insertAdjust(int index);
+    bool enabled() const { return IsWindowEnabled(hwnd_) != 0; }
+    void redraw() { InvalidateRect(hwnd_, nullptr, FALSE); }
+    void paintItems(HDC hdc);
+    void paintBar(HDC hdc);
+
+    HWND hwnd_;
+    DWORD style_;
+    HWND combo_;
+    std::vector<std::string> items_;
+    int sel_ = -1;
+    int caret_ = 0;
+    int top_ = 0;
+    HFONT font_;
+    int itemHeight_ = 16;
+    bool focused_ = false;
+    bool tracking_ = false; // a combo's dropped list following the mouse
+    bool sizing_ = false;
+    Part pressed_ = Part::None;
+    bool pressedHot_ = false; // the mouse is over the pressed part
+    POINT lastMouse_;
+    int thumbGrab_ = 0;
+};
+
+RECT ListBox::client() const {
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    return rc;
+}
+
+void ListBox::measureFont() {
+    paint::WindowDC dc(hwnd_);
+    if (!dc.get()) {
+        return;
+    }
+    paint::FontScope scope(dc.get(), paint::ControlFont(font_));
+    TEXTMETRIC tm;
+    if (GetTextMetrics(dc.get(), &tm) && tm.tmHeight > 0) {
+        itemHeight_ = tm.tmHeight;
+    }
+}
+
+int ListBox::fullRows() const {
+    RECT rc = client();
+    return std::max(1, (rc.bottom - rc.top) / itemHeight_);
+}
+
+RECT ListBox::itemsRect() const {
+    RECT rc = client();
+    if (barShown()) {
+        rc.right = std::max(rc.left, rc.right - GetSystemMetrics(SM_CXVSCROLL) + paint::Unit());
+    }
+    return rc;
+}
+
+RECT ListBox::rowRect(int index) const {
+    RECT items = itemsRect();
+    int y = (index - top_) * itemHeight_;
+    return RECT{items.left, y, items.right, y + itemHeight_};
+}
+
+BarLayout ListBox::bar() const {
+    BarLayout b;
+    RECT rc = client();
+    int u = paint::Unit();
+    int width = GetSystemMetrics(SM_CXVSCROLL);
+    // The bar's outer outline lies on the list's border, so it is drawn one unit outside
+    // the client area on the top, right and bottom.
+    b.bar = RECT{rc.right - width + u, rc.top - u, rc.right + u, rc.bottom + u};
+    int height = b.bar.bottom - b.bar.top;
+    int arrow = std::min(width, height / 2);
+    b.up = RECT{b.bar.left, b.bar.top, b.bar.right, b.bar.top + arrow};
+    b.down = RECT{b.bar.left, b.bar.bottom - arrow, b.bar.right, b.bar.bottom};
+    b.shaft = RECT{b.bar.left, b.up.bottom, b.bar.right, b.down.top};
+    int track = (b.shaft.bottom - b.shaft.top) + 2 * u - width;
+    if (track >= 0 && maxTop() > 0) {
+        b.hasThumb = true;
+        int y = b.shaft.top - u + static_cast<int>(static_cast<long long>(track) * top_ / maxTop());
+        b.thumb = RECT{b.bar.left, y, b.bar.right, y + width};
+    }
+    return b;
+}
+
+Part ListBox::hitPart(POINT pt) const {
+    RECT items = itemsRect();
+    if (!barShown() || pt.x < items.right) {
+        return Part::Items;
+    }
+    BarLayout b = bar();
+    if (pt.y < b.up.bottom) {
+        return Part::LineUp;
+    }
+    if (pt.y >= b.down.top) {
+        return Part::LineDown;
+    }
+    if (!b.hasThumb) {
+        return Part::None;
+    }
+    if (pt.y < b.thumb.top) {
+        return Part::PageUp;
+    }
+    if (pt.y >= b.thumb.bottom) {
+        return Part::PageDown;
+    }
+    return Part::Thumb;
+}
+
+int ListBox::itemAt(POINT pt) const {
+    int index = top_ + (pt.y < 0 ? -1 - (-pt.y - 1) / itemHeight_ : pt.y / itemHeight_);
+    return valid(index) ? index : -1;
+}
+
+// Items.
+
+void ListBox::insertAdjust(int index) {
+    if (sel_ >= index) {
+        ++sel_;
+    }
+    if (caret_ >= index && count() > 1) {
+        ++caret_;
+    }
+    redraw();
+}
+
+int ListBox::add(const char* text) {
+    if (!text) {
+        return LB_ERR;
+    }
+    std::string s = text;
+    int index = count();
+    if (style_ & LBS_SORT) {
+        auto pos = std::upper_bound(
+            items_.begin(), items_.end(), s,
+            [](const std::string& a, const std::string& b) { return CompareNoCase(a, b) < 0; });
+        index = static_cast<int>(pos - items_.begin());
+    }
+    items_.insert(items_.begin() + index, std::move(s));
+    insertAdjust(index);
+    return index;
+}
+
+int ListBox::insert(int index, const char* text) {
+    if (!text || index < -1 || index > count()) {
+        return LB_ERR;
+    }
+    if (index == -1) {
+        index = count();
+    }
+    items_.insert(items_.begin() + index, text);
+    insertAdjust(index);
+    return index;
+}
+
+int ListBox::remove(int index) {
+    if (!valid(index)) {
+        return LB_ERR;
+    }
+    items_.erase(items_.begin() + index);
+    if (sel_ == index) {
+        sel_ = -1;
+    } else if (sel_ > index) {
+        --sel_;
+    }
+    if (caret_ > index || caret_ >= count()) {
+        caret_ = std::max(0, caret_ - 1);
+    }
+    top_ = std::min(top_, maxTop());
+    redraw();
+    return count();
+}
+
+void ListBox::reset() {
+    items_.clear();
+    sel_ = -1;
+    caret_ = 0;
+    top_ = 0;
+    redraw();
+}
+
+// Case-insensitive prefix search after `start`, wrapping round to `start` itself.
+int ListBox::find(int start, const char* prefix) const {
+    if (!prefix || count() == 0) {
+        return LB_ERR;
+    }
+    std::string p = prefix;
+    int first = (start < 0 || start >= count()) ? 0 : start + 1;
+    for (int i = 0; i < count(); ++i) {
+        int index = (first + i) % count();
+        if (StartsWithNoCase(item(index), p)) {
+            return index;
+        }
+    }
+    return LB_ERR;
+}
+
+int ListBox::findByFirstChar(char ch) const {
+    return find(caret(), std::string(1, ch).c_str());
+}
+
+// Selection and scrolling.
+
+int ListBox::setSelection(int index) {
+    if (index == -1) {
+        sel_ = -1;
+        redraw();
+        return LB_ERR;
+    }
+    if (!valid(index)) {
+        return LB_ERR;
+    }
+    sel_ = caret_ = index;
+    ensureVisible(index);
+    redraw();
+    return index;
+}
+
+int ListBox::setTopIndex(int index) {
+    if (!valid(index)) {
+        return LB_ERR;
+    }
+    scrollTo(index);
+    return LB_OKAY;
+}
+
+void ListBox::scrollTo(int top) {
+    int clamped = std::clamp(top, 0, maxTop());
+    if (clamped != top_) {
+        top_ = clamped;
+        redraw();
+    }
+}
+
+void ListBox::ensureVisible(int index) {
+    if (index < top_) {
+        scrollTo(index);
+    } else if (index >= top_ + fullRows()) {
+        scrollTo(index - fullRows() + 1);
+    }
+}
+
+void ListBox::notify(WORD code) {
+    HWND target = combo_ ? combo_ : GetParent(hwnd_);
+    if (!target) {
+        return;
+    }
+    SendMessage(target, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd_)),
+                MAKELPARAM(static_cast<WORD>(hwnd_), code));
+}
+
+// A change made by the user: moves the selection, shows it and tells the parent.
+void ListBox::userSelect(int index) {
+    if (!valid(index)) {
+        return;
+    }
+    caret_ = index;
+    ensureVisible(index);
+    if (index == sel_) {
+        return;
+    }
+    sel_ = index;
+    redraw();
+    if ((style_ & LBS_NOTIFY) || combo_) {
+        notify(LBN_SELCHANGE);
+    }
+}
+
+// Messages.
+
+void ListBox::setFont(HFONT font, bool redrawNow) {
+    font_ = font;
+    measureFont();
+    fitIntegralHeight();
+    top_ = std::min(top_, maxTop());
+    if (redrawNow) {
+        redraw();
+    }
+}
+
+// Without LBS_NOINTEGRALHEIGHT the window shrinks to show only whole items.
+void ListBox::fitIntegralHeight() {
+    if ((style_ & LBS_NOINTEGRALHEIGHT) || sizing_) {
+        return;
+    }
+    RECT rc = client();
+    int height = rc.bottom - rc.top;
+    int fitted = std::max(1, height / itemHeight_) * itemHeight_;
+    if (fitted == height || height < itemHeight_) {
+        return;
+    }
+    RECT wr;
+    GetWindowRect(hwnd_, &wr);
+    sizing_ = true;
+    SetWindowPos(hwnd_, nullptr, 0, 0, wr.right - wr.left, (wr.bottom - wr.top) - (height - fitted),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    sizing_ = false;
+}
+
+void ListBox::focusChanged(bool focused) {
+    focused_ = focused;
+    redraw();
+    notify(focused ? LBN_SETFOCUS : LBN_KILLFOCUS);
+}
+
+void ListBox::keyDown(int vk) {
+    if (count() == 0) {
+        return;
+    }
+    int page = std::max(1, fullRows() - 1);
+    int from = sel_ >= 0 ? sel_ : -1;
+    int target;
+    switch (vk) {
+    case VK_UP:
+        target = from < 0 ? caret() : from - 1;
+        break;
+    case VK_DOWN:
+        target = from < 0 ? caret() : from + 1;
+        break;
+    case VK_PRIOR:
+        target = (from < 0 ? caret() : from) - page;
+        break;
+    case VK_NEXT:
+        target = (from < 0 ? caret() : from) + page;
+        break;
+    case VK_HOME:
+        target = 0;
+        break;
+    case VK_END:
+        target = count() - 1;
+        break;
+    default:
+        return;
+    }
+    userSelect(std::clamp(target, 0, count() - 1));
+}
+
+void ListBox::charTyped(char ch) {
+    if (static_cast<unsigned char>(ch) < ' ') {
+        return;
+    }
+    int index = findByFirstChar(ch);
+    if (index != LB_ERR) {
+        userSelect(index);
+    }
+}
+
+void ListBox::mouseDown(POINT pt, bool doubleClick) {
+    if (combo_) {
+        RECT wr;
+        GetWindowRect(hwnd_, &wr);
+        POINT screen = pt;
+        ClientToScreen(hwnd_, &screen);
+        if (!PtInRect(&wr, screen)) {
+            notify(kListCanceled);
+            return;
+        }
+    } else {
+        SetFocus(hwnd_);
+    }
+    lastMouse_ = pt;
+    Part part = hitPart(pt);
+    if (part == Part::None) {
+        return;
+    }
+    pressed_ = part;
+    pressedHot_ = true;
+    if (!combo_) {
+        SetCapture(hwnd_);
+    }
+    switch (part) {
+    case Part::Items:
+        if (int index = itemAt(pt); index >= 0) {
+            userSelect(index);
+        }
+        if (doubleClick && (style_ & LBS_NOTIFY) && !combo_) {
+            notify(LBN_DBLCLK);
+        }
+        SetTimer(hwnd_, kRepeatTimer, kRepeatRateMs, nullptr);
+        break;
+    case Part::Thumb:
+        thumbGrab_ = pt.y - bar().thumb.top;
+        redraw();
+        break;
+    default:
+        repeatPart();
+        SetTimer(hwnd_, kRepeatTimer, kRepeatDelayMs, nullptr);
+        break;
+    }
+}
+
+void ListBox::repeatPart() {
+    switch (pressed_) {
+    case Part::LineUp:
+        scrollTo(top_ - 1);
+        break;
+    case Part::LineDown:
+        scrollTo(top_ + 1);
+        break;
+    case Part::PageUp:
+        scrollTo(top_ - std::max(1, fullRows() - 1));
+        break;
+    case Part::PageDown:
+        scrollTo(top_ + std::max(1, fullRows() - 1));
+        break;
+    default:
+        break;
+    }
+    redraw();
+}
+
+void ListBox::thumbTo(int y) {
+    BarLayout b = bar();
+    int u = paint::Unit();
+    int width = GetSystemMetrics(SM_CXVSCROLL);
+    int track = (b.shaft.bottom - b.shaft.top) + 2 * u - width;
+    if (track <= 0) {
+        return;
+    }
+    int offset = std::clamp(y - thumbGrab_ - (b.shaft.top - u), 0, track);
+    scrollTo((offset * maxTop() + track / 2) / track);
+}
+
+void ListBox::mouseMove(POINT pt) {
+    lastMouse_ = pt;
+    if (tracking_ && pressed_ == Part::None) {
+        // A dropped list follows the mouse over its items.
+        RECT items = itemsRect();
+        if (PtInRect(&items, pt)) {
+            if (int index = itemAt(pt); index >= 0) {
+                userSelect(index);
+            }
+        }
+        return;
+    }
+    switch (pressed_) {
+    case Part::Items:
+        if (int index = itemAt(pt); index >= 0 && pt.y >= 0 && pt.y < client().bottom) {
+            userSelect(index);
+        }
+        break;
+    case Part::Thumb:
+        thumbTo(pt.y);
+        break;
+    case Part::None:
+        break;
+    default: {
+        bool hot = hitPart(pt) == pressed_;
+        if (hot != pressedHot_) {
+            pressedHot_ = hot;
+            redraw();
+        }
+        break;
+    }
+    }
+}
+
+void ListBox::mouseUp(POINT pt) {
+    Part was = pressed_;
+    pressed_ = Part::None;
+    KillTimer(hwnd_, kRepeatTimer);
+    if (was != Part::None) {
+        redraw();
+    }
+    if (!combo_) {
+        if (GetCapture() == hwnd_) {
+            ReleaseCapture();
+        }
+        return;
+    }
+    RECT items = itemsRect();
+    if ((was == Part::Items || was == Part::None) && PtInRect(&items, pt) && itemAt(pt) >= 0) {
+        userSelect(itemAt(pt));
+        notify(kListPicked);
+    } else if (was == Part::None) {
+        notify(kListMouseUp);
+    }
+}
+
+void ListBox::timer() {
+    switch (pressed_) {
+    case Part::Items: {
+        // Dragging above or below the list scrolls it, one item per tick.
+        RECT rc = client();
+        if (lastMouse_.y < 0 && sel_ > 0) {
+            userSelect(std::max(0, std::min(sel_, top_) - 1));
+        } else if (lastMouse_.y >= rc.bottom && sel_ < count() - 1) {
+            userSelect(std::min(count() - 1, std::max(sel_, top_ + fullRows() - 1) + 1));
+        }
+        break;
+    }
+    case Part::LineUp:
+    case Part::LineDown:
+    case Part::PageUp:
+    case Part::PageDown:
+        SetTimer(hwnd_, kRepeatTimer, kRepeatRateMs, nullptr);
+        if (hitPart(lastMouse_) == pressed_) {
+            repeatPart();
+        }
+        break;
+    default:
+        KillTimer(hwnd_, kRepeatTimer);
+        break;
+    }
+}
+
+void ListBox::wheel(int delta) {
+    if (delta == 0) {
+        return;
+    }
+    int lines = std::min(kWheelLines, std::max(1, fullRows() - 1));
+    scrollTo(top_ + (delta > 0 ? -lines : lines));
+}
+
+void ListBox::captureLost() {
+    if (pressed_ != Part::None) {
+        pressed_ = Part::None;
+        KillTimer(hwnd_, kRepeatTimer);
+        redraw();
+    }
+    if (tracking_) {
+        tracking_ = false;
+        notify(kListCanceled);
+    }
+}
+
+void ListBox::track(bool on) {
+    if (on == tracking_) {
+        return;
+    }
+    tracking_ = on;
+    if (on) {
+        SetCapture(hwnd_);
+    } else {
+        pressed_ = Part::None;
+        KillTimer(hwnd_, kRepeatTimer);
+        if (GetCapture() == hwnd_) {
+            ReleaseCapture();
+        }
+    }
+}
+
+void ListBox::scrollCode(int code, int pos) {
+    int page = std::max(1, fullRows() - 1);
+    switch (code) {
+    case SB_LINEUP:
+        scrollTo(top_ - 1);
+        break;
+    case SB_LINEDOWN:
+        scrollTo(top_ + 1);
+        break;
+    case SB_PAGEUP:
+        scrollTo(top_ - page);
+        break;
+    case SB_PAGEDOWN:
+        scrollTo(top_ + page);
+        break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK:
+        scrollTo(pos);
+        break;
+    case SB_TOP:
+        scrollTo(0);
+        break;
+    case SB_BOTTOM:
+        scrollTo(maxTop());
+        break;
+    default:
+        break;
+    }
+}
+
+// Painting.
+
+void ListBox::paintItems(HDC hdc) {
+    RECT items = itemsRect();
+    paint::Fill(hdc, items, GetSysColor(COLOR_WINDOW));
+    paint::FontScope scope(hdc, paint::ControlFont(font_));
+    bool on = enabled();
+    int u = paint::Unit();
+    int rows = (items.bottom - items.top + itemHeight_ - 1) / itemHeight_;
+    for (int i = top_; i < count() && i < top_ + rows; ++i) {
+        RECT row = rowRect(i);
+        bool selected = i == sel_ && on;
+        if (selected) {
+            paint::Fill(hdc, row, GetSysColor(COLOR_HIGHLIGHT));
+        }
+        RECT text{row.left + 2 * u, row.top, row.right - u, row.bottom};
+        paint::Caption(hdc, item(i).c_str(), text, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX, on,
+                       GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    }
+    if (focused_ && on && !combo_) {
+        int c = caret();
+        if (c >= top_ && c < top_ + rows) {
+            paint::FocusRect(hdc, rowRect(c));
+        }
+    }
+}
+
+void ListBox::paintBar(HDC hdc) {
+    BarLayout b = bar();
+    bool on = enabled();
+    paint::Shaft(hdc, b.shaft);
+    // The shaft's sides continue the arrows' outlines.
+    int u = paint::Unit();
+    paint::Fill(hdc, RECT{b.shaft.left, b.shaft.top, b.shaft.left + u, b.shaft.bottom},
+                GetSysColor(COLOR_WINDOWFRAME));
+    paint::Fill(hdc, RECT{b.shaft.right - u, b.shaft.top, b.shaft.right, b.shaft.bottom},
+                GetSysColor(COLOR_WINDOWFRAME));
+    bool upPressed = pressed_ == Part::LineUp && pressedHot_;
+    bool downPressed = pressed_ == Part::LineDown && pressedHot_;
+    paint::ArrowButton(hdc, b.up, paint::Arrow::Up, upPressed, on);
+    paint::ArrowButton(hdc, b.down, paint::Arrow::Down, downPressed, on);
+    if (b.hasThumb && on) {
+        paint::Thumb(hdc, b.thumb);
+    }
+}
+
+void ListBox::paint() {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd_, &ps);
+    if (hdc) {
+        paintItems(hdc);
+        if (barShown()) {
+            paintBar(hdc);
+        }
+    }
+    EndPaint(hwnd_, &ps);
+}
+
+// The window procedure.
+
+LRESULT OnMessage(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND hwnd = lb.hwnd();
+    auto index = static_cast<int>(static_cast<short>(wParam));
+    auto text = reinterpret_cast<const char*>(lParam);
+    switch (message) {
+    case LB_ADDSTRING:
+        return lb.add(text);
+    case LB_INSERTSTRING:
+        return lb.insert(index, text);
+    case LB_DELETESTRING:
+        return lb.remove(index);
+    case LB_RESETCONTENT:
+        lb.reset();
+        return 0;
+    case LB_GETCOUNT:
+        return lb.count();
+    case LB_GETTEXT:
+        if (!lb.valid(index) || !lParam) {
+            return LB_ERR;
+        }
+        std::memcpy(reinterpret_cast<char*>(lParam), lb.item(index).c_str(),
+                    lb.item(index).size() + 1);
+        return static_cast<LRESULT>(lb.item(index).size());
+    case LB_GETTEXTLEN:
+        return lb.valid(index) ? static_cast<LRESULT>(lb.item(index).size()) : LB_ERR;
+    case LB_GETCURSEL:
+        return lb.selection() >= 0 ? lb.selection() : LB_ERR;
+    case LB_SETCURSEL:
+        return lb.setSelection(index);
+    case LB_GETSEL:
+        return lb.valid(index) ? (index == lb.selection() ? 1 : 0) : LB_ERR;
+    case LB_GETTOPINDEX:
+        return lb.topIndex();
+    case LB_SETTOPINDEX:
+        return lb.setTopIndex(index);
+    case LB_FINDSTRING:
+        return lb.find(index, text);
+    case LB_SELECTSTRING: {
+        int found = lb.find(index, text);
+        return found == LB_ERR ? LB_ERR : lb.setSelection(found);
+    }
+    case LB_GETITEMHEIGHT:
+        return lb.itemHeight();
+    case kListSetCombo:
+        lb.setCombo(HWND(static_cast<WORD>(wParam)));
+        return 0;
+    case kListTrack:
+        lb.track(wParam != 0);
+        return 0;
+    case WM_SETFONT:
+        lb.setFont(HFONT(static_cast<WORD>(wParam)), LOWORD(lParam) != 0);
+        return 0;
+    case WM_GETFONT:
+        return static_cast<LRESULT>(static_cast<WORD>(lb.font()));
+    case WM_SIZE:
+        lb.fitIntegralHeight();
+        lb.setTopIndex(lb.topIndex());
+        return 0;
+    case WM_GETDLGCODE:
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_SETFOCUS:
+        lb.focusChanged(true);
+        return 0;
+    case WM_KILLFOCUS:
+        lb.focusChanged(false);
+        return 0;
+    case WM_ENABLE:
+        InvalidateRect(hwnd, nullptr, FALSE);
+        return 0;
+    case WM_KEYDOWN:
+        lb.keyDown(wParam);
+        return 0;
+    case WM_CHAR:
+        lb.charTyped(static_cast<char>(wParam));
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        lb.mouseDown(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))},
+                     message == WM_LBUTTONDBLCLK);
+        return 0;
+    case WM_MOUSEMOVE:
+        lb.mouseMove(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return 0;
+    case WM_LBUTTONUP:
+        lb.mouseUp(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        return 0;
+    case WM_MOUSEWHEEL:
+        lb.wheel(static_cast<short>(wParam));
+        return 0;
+    case WM_VSCROLL:
+        lb.scrollCode(wParam, static_cast<short>(LOWORD(lParam)));
+        return 0;
+    case WM_TIMER:
+        if (wParam == kRepeatTimer) {
+            lb.timer();
+        }
+        return 0;
+    case WM_CAPTURECHANGED:
+        lb.captureLost();
+        return 0;
+    case WM_DESTROY:
+        if (lb.inCombo()) {
+            lb.notifyCombo(kListDestroyed);
+        }
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_PAINT:
+        lb.paint();
+        return 0;
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        SetWindowData(hwnd, reinterpret_cast<intptr_t>(new ListBox(hwnd, cs ? cs->style : 0)));
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    auto* lb = StateOf<ListBox>(hwnd);
+    if (message == WM_NCDESTROY) {
+        SetWindowData(hwnd, 0);
+        delete lb;
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    if (!lb) {
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    if (message == WM_CREATE) {
+        lb->fitIntegralHeight();
+        return 0;
+    }
+    return OnMessage(*lb, message, wParam, lParam);
+}
+
+} // namespace
+
+void RegisterListBoxClass() {
+    RegisterControlClass("ListBox", ListBoxProc, CS_DBLCLKS, IDC_ARROW);
+}
 
 } // namespace vx::controls
