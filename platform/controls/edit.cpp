@@ -413,9 +413,11 @@ void Edit::setSelection(int anchor, int caret) {
 RECT Edit::formatRect() const {
     RECT rc;
     GetClientRect(hwnd_, &rc);
+    // A little room between a border and the text.
     int u = paint::Unit();
-    rc.left += u;
-    rc.right -= u;
+    int margin = (style() & WS_BORDER) ? 2 * u : u;
+    rc.left += margin;
+    rc.right -= margin;
     if (multiline()) {
         rc.top += (style() & WS_BORDER) ? u : 0;
     } else {
