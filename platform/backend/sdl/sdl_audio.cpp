@@ -1,0 +1,228 @@
+#include "backend/sdl/sdl_audio.h"
+
+#include "hw/speaker.h"
+#include "hw/square_wave.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace vx::sdl {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int kSampleRate = 48000;
+// 10 ms per callback; the latency covers a few of them, so that every change is scheduled
+// before its sample is rendered.
+constexpr int kBufferSamples = 480;
+constexpr int kLatencySamples = kSampleRate * 30 / 1000;
+constexpr auto kIdleClose = std::chrono::seconds(3);
+constexpr auto kRetryAfterFailure = std::chrono::seconds(5);
+
+// SDL's audio subsystem, initialised for as long as the output lives.
+class AudioSubsystem {
+  public:
+    AudioSubsystem() : ok_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        if (!ok_) {
+            std::fprintf(stderr, "vexil: no audio: %s\n", SDL_GetError());
+        }
+    }
+    ~AudioSubsystem() {
+        if (ok_) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+    AudioSubsystem(const AudioSubsystem&) = delete;
+    AudioSubsystem& operator=(const AudioSubsystem&) = delete;
+    bool ok() const { return ok_; }
+
+  private:
+    bool ok_;
+};
+
+// The square wave and its timeline, shared by the program thread (which schedules) and the
+// audio thread (which renders).
+class Stream {
+  public:
+    void restart() {
+        std::lock_guard guard(lock_);
+        wave_ = hw::SquareWave(kSampleRate);
+        timeline_.reset();
+    }
+    void push(const hw::ToneEvent& event) {
+        std::lock_guard guard(lock_);
+        wave_.schedule(timeline_.place(event, wave_.position()), event.hz, event.on);
+    }
+    void render(int16_t* out, int count) {
+        std::lock_guard guard(lock_);
+        scratch_.resize(count);
+        wave_.render(scratch_.data(), count);
+        for (int i = 0; i < count; ++i) {
+            out[i] = static_cast<int16_t>(scratch_[i] * 32767.0f);
+        }
+    }
+
+  private:
+    std::mutex lock_;
+    hw::SquareWave wave_{kSampleRate};
+    hw::ToneTimeline timeline_{kSampleRate, kLatencySamples};
+    std::vector<float> scratch_;
+};
+
+// An open SDL audio device that plays the stream.
+class Device {
+  public:
+    explicit Device(Stream& stream) {
+        SDL_AudioSpec want{};
+        want.freq = kSampleRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = kBufferSamples;
+        want.callback = &Device::Fill;
+        want.userdata = &stream;
+        SDL_AudioSpec have{};
+        // No changes allowed: SDL converts to what the hardware takes.
+        id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (id_ == 0) {
+            std::fprintf(stderr, "vexil: no audio device: %s\n", SDL_GetError());
+            return;
+        }
+        SDL_PauseAudioDevice(id_, 0);
+    }
+    ~Device() {
+        if (id_ != 0) {
+            SDL_CloseAudioDevice(id_); // waits for a running callback
+        }
+    }
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+    bool ok() const { return id_ != 0; }
+
+  private:
+    static void SDLCALL Fill(void* userdata, Uint8* bytes, int length) {
+        static_cast<Stream*>(userdata)->render(reinterpret_cast<int16_t*>(bytes),
+                                               length / static_cast<int>(sizeof(int16_t)));
+    }
+    SDL_AudioDeviceID id_ = 0;
+};
+
+// The sink: opens the device on the first change of a burst and closes it, on a thread
+// of its own, once the speaker has been off for kIdleClose.
+class SdlSpeakerOutput : public hw::AudioSink {
+  public:
+    SdlSpeakerOutput() : closer_([this] { closeWhenIdle(); }) {}
+    ~SdlSpeakerOutput() override { stop(); }
+    SdlSpeakerOutput(const SdlSpeakerOutput&) = delete;
+    SdlSpeakerOutput& operator=(const SdlSpeakerOutput&) = delete;
+
+    void speakerChanged(const hw::ToneEvent& change) override {
+        std::lock_guard guard(lock_);
+        bool opening = !device_;
+        if (stopped_ || !ensureDevice()) {
+            return;
+        }
+        hw::ToneEvent event = change;
+        if (opening) {
+            // Opening the device held the program; its tone starts from now.
+            event.us = std::max(event.us, registry().backend().clock().steadyUs());
+        }
+        stream_.push(event);
+        speakerOn_ = event.on;
+        lastChange_ = SteadyClock::now();
+        ++changes_;
+        wake_.notify_all();
+    }
+
+    void stop() {
+        {
+            std::lock_guard guard(lock_);
+            if (stopped_) {
+                return;
+            }
+            stopped_ = true;
+            wake_.notify_all();
+        }
+        closer_.join();
+        device_.reset();
+        subsystem_.reset();
+    }
+
+  private:
+    // With lock_ held. True when a device plays the stream.
+    bool ensureDevice() {
+        if (device_) {
+            return true;
+        }
+        auto now = SteadyClock::now();
+        if (lastFailure_ && now - *lastFailure_ < kRetryAfterFailure) {
+            return false;
+        }
+        if (!subsystem_) {
+            subsystem_ = std::make_unique<AudioSubsystem>();
+        }
+        if (subsystem_->ok()) {
+            stream_.restart();
+            auto device = std::make_unique<Device>(stream_);
+            if (device->ok()) {
+                device_ = std::move(device);
+                lastFailure_.reset();
+                return true;
+            }
+        } else {
+            subsystem_.reset(); // try the initialisation again next time
+        }
+        lastFailure_ = now;
+        return false;
+    }
+
+    void closeWhenIdle() {
+        std::unique_lock guard(lock_);
+        while (!stopped_) {
+            if (!device_ || speakerOn_) {
+                wake_.wait(guard);
+                continue;
+            }
+            uint64_t seen = changes_;
+            auto deadline = lastChange_ + kIdleClose;
+            wake_.wait_until(guard, deadline, [&] { return stopped_ || changes_ != seen; });
+            if (!stopped_ && changes_ == seen && !speakerOn_) {
+                device_.reset(); // the callback takes only the stream's lock
+            }
+        }
+    }
+
+    std::mutex lock_; // the device and the burst state; taken before the stream's lock
+    std::condition_variable wake_;
+    std::unique_ptr<AudioSubsystem> subsystem_;
+    Stream stream_;
+    std::unique_ptr<Device> device_;
+    std::optional<SteadyClock::time_point> lastFailure_;
+    SteadyClock::time_point lastChange_{};
+    bool speakerOn_ = false;
+    bool stopped_ = false;
+    uint64_t changes_ = 0;
+    std::thread closer_; // last: starts once the state above exists
+};
+
+} // namespace
+
+// The speaker service owns the output; dropping it there closes the device.
+void StartAudioOutput() {
+    hw::SetAudioSink(std::make_shared<SdlSpeakerOutput>());
+}
+
+void StopAudioOutput() {
+    hw::SetAudioSink(nullptr);
+}
+
+} // namespace vx::sdl
