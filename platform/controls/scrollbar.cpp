@@ -113,8 +113,8 @@ LRESULT ScrollBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONUP:
         if (held_ != paint::ScrollPart::None) {
+            finish(); // first, so that losing the capture finds nothing held
             ReleaseCapture();
-            finish();
         }
         return 0;
     case WM_CAPTURECHANGED:
