@@ -163,9 +163,11 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
         font_ = HFONT(static_cast<WORD>(wParam));
         layOut();
-        if (focused_) {
-            killFocus();
-            setFocus();
+        if (focused_ && CaretOwner() == hwnd_) {
+            // A caret of the new line height, without telling the parent of any focus change.
+            CreateCaret(hwnd_, nullptr, paint::Unit(), lineHeight_);
+            placeCaret();
+            ShowCaret(hwnd_);
         }
         if (LOWORD(lParam)) {
             redraw();
@@ -539,14 +541,21 @@ int Edit::indexAt(POINT pt) const {
     const Line& l = lines_[static_cast<size_t>(line)];
     Measure m(hwnd_, font());
     int x0 = lineX(m, line) - scrollX_;
-    // The boundary nearest to the point.
-    int best = 0, bestDist = -1;
-    for (int n = 0; n <= l.length; ++n) {
-        int dist = std::abs(pt.x - (x0 + m.width(text_.c_str() + l.start, n)));
-        if (bestDist < 0 || dist < bestDist) {
-            best = n;
-            bestDist = dist;
+    // The boundary nearest to the point: widths grow with the count, so search.
+    const char* t = text_.c_str() + l.start;
+    int target = pt.x - x0;
+    int lo = 0, hi = l.length;
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (m.width(t, mid) < target) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
         }
+    }
+    int best = lo;
+    if (lo > 0 && target - m.width(t, lo - 1) <= m.width(t, lo) - target) {
+        best = lo - 1;
     }
     return l.start + best;
 }

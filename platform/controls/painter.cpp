@@ -183,7 +183,7 @@ void ArrowGlyph(HDC hdc, const RECT& r, Arrow dir, COLORREF color) {
     // The base runs across the bar, the tip along it.
     int across = vertical ? w : h;
     int along = vertical ? h : w;
-    int base = std::min(across * 7 / 17, along * 7 / 10);
+    int base = std::min(across / 2, along * 7 / 10);
     if (base % 2 == 0) {
         --base;
     }

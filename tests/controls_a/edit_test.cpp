@@ -312,3 +312,34 @@ TEST_F(EditTest, Snapshot) {
 
 } // namespace
 } // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+TEST_F(EditTest, SetFontWhileFocusedKeepsTheFocusQuiet) {
+    HWND e;
+    HFONT big;
+    start([&] {
+        e = child("Edit", "12", WS_BORDER, 10, 10, 150, 40, 5);
+        big = CreateFont(30, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Helv");
+    });
+    setFocus(e);
+    Log().heard.clear();
+    send(e, WM_SETFONT, static_cast<WPARAM>(big.value), TRUE);
+    EXPECT_TRUE(codesFrom(5).empty());
+    EXPECT_EQ(focus(), e);
+    // The caret takes the new line height.
+    RECT rc = client(e);
+    int tallest = 0;
+    for (int x = 0; x < rc.right; ++x) {
+        int run = 0;
+        for (int y = 0; y < rc.bottom; ++y) {
+            run = h.pixel(e, x, y) == Rgb(0, 0, 0) ? run + 1 : 0;
+            tallest = std::max(tallest, run);
+        }
+    }
+    EXPECT_GE(tallest, 25);
+}
+
+} // namespace
+} // namespace controls_test
