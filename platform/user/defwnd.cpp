@@ -111,14 +111,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_SYSKEYDOWN:
-        if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000)) {
-            if (Window* top = TopLevelOf(hwnd)) {
-                PostMessage(top->self, WM_SYSCOMMAND, SC_CLOSE, 0);
-            }
-            return 0;
-        }
         if (Window* top = TopLevelOf(hwnd)) {
-            HandleMenuKey(top, message, wParam);
+            HWND topHwnd = top->self;
+            HandleMenuKey(top, message, wParam); // also ends an Alt pressed alone
+            if (wParam == VK_F4 && (HIWORD(lParam) & 0x2000) && IsWindow(topHwnd)) {
+                PostMessage(topHwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
         }
         return 0;
     case WM_SYSCHAR:
