@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Finds the square-wave tones in raw mono signed 16-bit audio and checks them against a tune.
+
+Usage: measure_tones.py FILE RATE TUNE [--onset-ms 2] [--freq-pct 0.5]
+
+TUNE lists the tones a listener hears, as hz:ms pairs separated by commas; back-to-back
+notes of one frequency sound as one tone and are listed once. Each repetition of the tune
+in the file is checked: onsets relative to the repetition's first onset, and frequencies
+against the timer's (1193180 / divisor). Prints the tones and the errors; exits 1 when an
+error is above its limit or no repetition is found.
+"""
+import argparse
+import struct
+import sys
+
+TIMER_HZ = 1193180
+
+
+def read_samples(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    count = len(data) // 2
+    return struct.unpack("<%dh" % count, data[: count * 2])
+
+
+def loud_runs(s, quiet, max_gap):
+    """Runs of samples louder than `quiet`, joined across gaps shorter than `max_gap`."""
+    runs = []
+    start = last = None
+    for i, v in enumerate(s):
+        if abs(v) > quiet:
+            if start is None:
+                start = i
+            elif i - last > max_gap:
+                runs.append((start, last + 1))
+                start = i
+            last = i
+    if start is not None:
+        runs.append((start, last + 1))
+    return runs
+
+
+def crossings(s, begin, end):
+    out = []
+    for i in range(begin + 1, end):
+        a, b = s[i - 1], s[i]
+        if (a < 0) != (b < 0):
+            out.append(i - 1 + a / (a - b))
+    return out
+
+
+def tones_of(s, rate):
+    """(onset_s, length_s, hz) of each tone: a run split where the period changes."""
+    tones = []
+    for begin, end in loud_runs(s, 2000, rate // 1000):
+        c = crossings(s, begin, end)
+        if len(c) < 4:
+            continue
+        halves = [c[i + 1] - c[i] for i in range(len(c) - 1)]
+        # Groups of steady half periods; an interval that mixes two notes is left out.
+        groups = []
+        current = [0]
+        for i in range(1, len(halves)):
+            if abs(halves[i] - halves[i - 1]) <= 0.02 * halves[i - 1]:
+                current.append(i)
+            else:
+                groups.append(current)
+                current = [i]
+        groups.append(current)
+        groups = [g for g in groups if len(g) >= 2]
+        for k, g in enumerate(groups):
+            span = c[g[-1] + 1] - c[g[0]]
+            hz = len(g) * rate / (2.0 * span)
+            onset = begin if k == 0 else c[g[0]]
+            finish = end if k == len(groups) - 1 else c[groups[k + 1][0]]
+            tones.append((onset / rate, (finish - onset) / rate, hz))
+    return tones
+
+
+def timer_hz(hz):
+    return TIMER_HZ / (TIMER_HZ // hz)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("file")
+    p.add_argument("rate", type=int)
+    p.add_argument("tune")
+    p.add_argument("--onset-ms", type=float, default=2.0)
+    p.add_argument("--freq-pct", type=float, default=0.5)
+    args = p.parse_args()
+
+    tune = [tuple(int(x) for x in item.split(":")) for item in args.tune.split(",")]
+    expected_onsets = []
+    t = 0
+    for hz, ms in tune:
+        expected_onsets.append(t)
+        t += ms
+
+    tones = tones_of(read_samples(args.file), args.rate)
+    for onset, length, hz in tones:
+        print("tone at %9.2f ms for %7.2f ms, %8.2f Hz" % (onset * 1000, length * 1000, hz))
+
+    worst_onset = worst_freq = 0.0
+    repetitions = 0
+    i = 0
+    while i + len(tune) <= len(tones):
+        window = tones[i : i + len(tune)]
+        if not all(abs(w[2] - timer_hz(n[0])) < 0.015 * n[0] for w, n in zip(window, tune)):
+            i += 1
+            continue
+        repetitions += 1
+        first = window[0][0]
+        for (onset, _, hz), (nominal, _), want in zip(window, tune, expected_onsets):
+            worst_onset = max(worst_onset, abs((onset - first) * 1000 - want))
+            worst_freq = max(worst_freq, abs(hz - timer_hz(nominal)) / timer_hz(nominal) * 100)
+        i += len(tune)
+
+    print("repetitions %d, worst onset error %.3f ms, worst frequency error %.4f %%"
+          % (repetitions, worst_onset, worst_freq))
+    ok = repetitions > 0 and worst_onset <= args.onset_ms and worst_freq <= args.freq_pct
+    return 0 if ok else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
