@@ -613,6 +613,8 @@ LRESULT OnMessage(ComboBox& cb, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         cb.redraw();
         return 0;
+    case CB_DIR:
+        return cb.toList(LB_DIR, wParam, lParam);
     case CB_GETCOUNT:
         return cb.toList(LB_GETCOUNT, 0, 0);
     case CB_GETCURSEL:

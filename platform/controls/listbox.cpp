@@ -3,6 +3,7 @@
 // box uses the same class for its drop-down list (see listbox_internal.h).
 #include "controls/control_util.h"
 #include "controls/controls.h"
+#include "controls/dirlist.h"
 #include "controls/listbox_internal.h"
 #include "controls/painter.h"
 
@@ -777,6 +778,17 @@ LRESULT OnMessage(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_SELECTSTRING: {
         int found = lb.find(index, text);
         return found == LB_ERR ? LB_ERR : lb.setSelection(found);
+    }
+    case LB_DIR: {
+        auto entries = DirectoryEntries(wParam, text);
+        if (!entries) {
+            return LB_ERR;
+        }
+        LRESULT last = LB_ERR;
+        for (const std::string& e : *entries) {
+            last = lb.add(e.c_str());
+        }
+        return last;
     }
     case LB_GETITEMHEIGHT:
         return lb.itemHeight();

@@ -1,0 +1,93 @@
+// Directory listings for list and combo boxes.
+#include "controls/dirlist.h"
+
+#include "kernel/dospath.h"
+
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace vx::controls {
+namespace {
+
+bool CharsMatch(char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
+}
+
+bool Glob(const char* name, const char* pattern) {
+    for (; *pattern; ++pattern) {
+        if (*pattern == '*') {
+            for (const char* rest = name;; ++rest) {
+                if (Glob(rest, pattern + 1)) {
+                    return true;
+                }
+                if (!*rest) {
+                    return false;
+                }
+            }
+        }
+        if (!*name || (*pattern != '?' && !CharsMatch(*name, *pattern))) {
+            return false;
+        }
+        ++name;
+    }
+    return *name == '\0';
+}
+
+} // namespace
+
+bool MatchesDosWildcard(const std::string& name, const std::string& pattern) {
+    // As in DOS, "*.*" and "name.*" also match names without an extension.
+    if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
+        name.find('.') == std::string::npos) {
+        return Glob(name.c_str(), pattern.substr(0, pattern.size() - 2).c_str());
+    }
+    return Glob(name.c_str(), pattern.c_str());
+}
+
+std::optional<std::vector<std::string>> DirectoryEntries(UINT attributes, const char* spec) {
+    std::string s = spec && *spec ? spec : "*.*";
+    size_t cut = s.find_last_of("\\/:");
+    std::string pattern = cut == std::string::npos ? s : s.substr(cut + 1);
+    std::string dir = cut == std::string::npos ? "." : s.substr(0, cut + 1);
+    if (pattern.empty()) {
+        pattern = "*.*";
+    }
+    std::optional<std::string> host = kernel::dosPathToHostPath(dir);
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!host || !fs::is_directory(*host, error)) {
+        return std::nullopt;
+    }
+    bool exclusive = (attributes & DDL_EXCLUSIVE) != 0;
+    bool files = !exclusive ||
+                 (attributes & (DDL_READONLY | DDL_HIDDEN | DDL_SYSTEM | DDL_ARCHIVE)) ||
+                 (attributes & ~(DDL_EXCLUSIVE | DDL_POSTMSGS)) == 0;
+    bool dirs = (attributes & DDL_DIRECTORY) != 0;
+    bool hidden = (attributes & DDL_HIDDEN) != 0;
+    std::vector<std::string> entries;
+    if (dirs && *host != "/") {
+        entries.push_back("[..]");
+    }
+    for (fs::directory_iterator it(*host, error), end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().string();
+        if (name.empty() || (name[0] == '.' && !hidden)) {
+            continue;
+        }
+        std::error_code statError;
+        if (it->is_directory(statError)) {
+            if (dirs) {
+                entries.push_back("[" + name + "]");
+            }
+        } else if (files && MatchesDosWildcard(name, pattern)) {
+            entries.push_back(name);
+        }
+    }
+    if (attributes & DDL_DRIVES) {
+        entries.push_back("[-c-]");
+    }
+    return entries;
+}
+
+} // namespace vx::controls

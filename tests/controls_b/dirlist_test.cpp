@@ -1,0 +1,79 @@
+// Directory listings of list and combo boxes (LB_DIR, CB_DIR).
+#include "controls/dirlist.h"
+#include "lists_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+using namespace lists_test;
+using DirListTest = ListsTest;
+
+TEST(DosWildcard, MatchesAsDosDoes) {
+    struct Case {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {"splits.txt", "*.*", true},
+        {"README", "*.*", true},
+        {"splits.txt", "*.TXT", true},
+        {"splits.txt", "*.doc", false},
+        {"a.b.c", "*.c", true},
+        {"abc", "a?c", true},
+        {"ac", "a?c", false},
+        {"report", "report.*", true},
+        {"report1.txt", "report.*", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vx::controls::MatchesDosWildcard(c.name, c.pattern), c.matches)
+            << c.name << " against " << c.pattern;
+    }
+}
+
+TEST_F(DirListTest, ListBoxListsFilesDirectoriesAndDrives) {
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("vx_dirlist_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "Sub");
+    fs::create_directories(root / "alpha");
+    for (const char* f : {"b.txt", "a.TXT", "notes.doc", ".hidden.txt"}) {
+        std::ofstream(root / f) << "x";
+    }
+    std::string dos = "C:" + root.string();
+    for (char& c : dos) {
+        c = c == '/' ? '\\' : c;
+    }
+
+    HWND lb, combo;
+    start([&] {
+        lb = child("ListBox", WS_BORDER | LBS_SORT | LBS_HASSTRINGS, 10, 10, 120, 100, 616);
+        combo = child("ComboBox", CBS_DROPDOWNLIST | CBS_SORT, 150, 10, 80, 100, 606);
+    });
+    auto list = [&](UINT attributes, const std::string& spec) {
+        send(lb, LB_RESETCONTENT);
+        LRESULT last = sendText(lb, LB_DIR, attributes, spec.c_str());
+        std::vector<std::string> out;
+        for (int i = 0; i < send(lb, LB_GETCOUNT); ++i) {
+            out.push_back(itemText(lb, LB_GETTEXT, i));
+        }
+        if (out.empty()) {
+            EXPECT_EQ(last, LB_ERR) << spec;
+        } else {
+            EXPECT_TRUE(last >= 0 && last < static_cast<LRESULT>(out.size())) << spec;
+        }
+        return out;
+    };
+    using List = std::vector<std::string>;
+    EXPECT_EQ(list(DDL_EXCLUSIVE, dos + "\\*.txt"), (List{"a.TXT", "b.txt"}));
+    EXPECT_EQ(list(DDL_READWRITE, dos + "\\*.*"), (List{"a.TXT", "b.txt", "notes.doc"}));
+    EXPECT_EQ(list(DDL_EXCLUSIVE | DDL_DIRECTORY, dos + "\\*.txt"),
+              (List{"[..]", "[alpha]", "[Sub]"}));
+    EXPECT_EQ(list(DDL_DIRECTORY | DDL_HIDDEN, dos + "\\*.txt"),
+              (List{".hidden.txt", "[..]", "[alpha]", "[Sub]", "a.TXT", "b.txt"}));
+    EXPECT_EQ(sendText(lb, LB_DIR, 0, (dos + "\\missing\\*.*").c_str()), LB_ERR);
+
+    EXPECT_EQ(sendText(combo, CB_DIR, DDL_EXCLUSIVE | DDL_DRIVES, "*.*"), 0);
+    EXPECT_EQ(itemText(combo, CB_GETLBTEXT, 0), "[-c-]");
+    fs::remove_all(root);
+}
