@@ -36,7 +36,12 @@ class ComboBox {
     LRESULT toList(UINT message, WPARAM wParam, LPARAM lParam) const {
         return list_ ? SendMessage(list_, message, wParam, lParam) : CB_ERR;
     }
-    int selection() const { return static_cast<int>(toList(LB_GETCURSEL, 0, 0)); }
+    // The selection; while the list is dropped its highlight may differ until it closes.
+    int selection() const { return dropped_ ? committed_ : listSelection(); }
+    int listSelection() const { return static_cast<int>(toList(LB_GETCURSEL, 0, 0)); }
+    void itemInserted(LRESULT index);
+    void itemDeleted(int index);
+    void resetContent();
     std::string itemText(int index) const;
     std::string text() const;
     void setEditText(const std::string& text);
@@ -81,7 +86,7 @@ class ComboBox {
     bool focused_ = false; // the combo box as a whole, its edit included
     bool sizing_ = false;
     bool settingText_ = false;
-    int selAtDrop_ = -1;
+    int committed_ = -1; // the selection while the list is dropped
 };
 
 DWORD KindOf(DWORD style) {
@@ -251,6 +256,9 @@ void ComboBox::setEditText(const std::string& text) {
 
 // The selection changed: the field or the edit shows the selected item.
 void ComboBox::selectionSet() {
+    if (dropped_) {
+        committed_ = listSelection();
+    }
     if (edit_) {
         int sel = selection();
         setEditText(sel >= 0 ? itemText(sel) : std::string());
@@ -304,10 +312,10 @@ void ComboBox::drop() {
     if (!IsWindow(hwnd_) || !list_) {
         return; // the parent destroyed the combo box meanwhile
     }
-    selAtDrop_ = selection();
+    committed_ = listSelection();
     dropped_ = true;
     placeList();
-    int sel = selection();
+    int sel = committed_;
     if (sel >= 0) {
         toList(LB_SETTOPINDEX, static_cast<WPARAM>(sel), 0);
     }
@@ -324,10 +332,9 @@ void ComboBox::close(bool commit) {
     pressed_ = false;
     toList(kListTrack, FALSE, 0);
     ShowWindow(list_, SW_HIDE);
-    int sel = selection();
-    bool changed = sel != selAtDrop_;
+    bool changed = listSelection() != committed_;
     if (!commit && changed) {
-        toList(LB_SETCURSEL, static_cast<WPARAM>(selAtDrop_), 0);
+        toList(LB_SETCURSEL, static_cast<WPARAM>(committed_), 0);
         changed = false;
     }
     redraw();
@@ -336,6 +343,30 @@ void ComboBox::close(bool commit) {
         selectionSet();
         notify(CBN_SELCHANGE);
     }
+}
+
+void ComboBox::itemInserted(LRESULT index) {
+    if (dropped_ && index >= 0 && index <= committed_) {
+        ++committed_;
+    }
+}
+
+void ComboBox::itemDeleted(int index) {
+    if (dropped_ && index == committed_) {
+        committed_ = -1;
+    } else if (dropped_ && index < committed_) {
+        --committed_;
+    }
+    redraw();
+}
+
+void ComboBox::resetContent() {
+    toList(LB_RESETCONTENT, 0, 0);
+    committed_ = -1;
+    if (edit_) {
+        setEditText("");
+    }
+    redraw();
 }
 
 void ComboBox::focusIn() {
@@ -594,31 +625,32 @@ LRESULT OnMessage(ComboBox& cb, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND hwnd = cb.hwnd();
     auto index = static_cast<WPARAM>(wParam);
     switch (message) {
-    case CB_ADDSTRING:
-        return cb.toList(LB_ADDSTRING, 0, lParam);
-    case CB_INSERTSTRING:
-        return cb.toList(LB_INSERTSTRING, index, lParam);
+    case CB_ADDSTRING: {
+        LRESULT r = cb.toList(LB_ADDSTRING, 0, lParam);
+        cb.itemInserted(r);
+        return r;
+    }
+    case CB_INSERTSTRING: {
+        LRESULT r = cb.toList(LB_INSERTSTRING, index, lParam);
+        cb.itemInserted(r);
+        return r;
+    }
     case CB_DELETESTRING: {
-        int before = cb.selection();
         LRESULT r = cb.toList(LB_DELETESTRING, index, 0);
-        if (r != LB_ERR && before != cb.selection()) {
-            cb.redraw();
+        if (r != LB_ERR) {
+            cb.itemDeleted(static_cast<short>(index));
         }
         return r;
     }
     case CB_RESETCONTENT:
-        cb.toList(LB_RESETCONTENT, 0, 0);
-        if (cb.hasEdit()) {
-            cb.setEditText("");
-        }
-        cb.redraw();
+        cb.resetContent();
         return 0;
     case CB_DIR:
         return cb.toList(LB_DIR, wParam, lParam);
     case CB_GETCOUNT:
         return cb.toList(LB_GETCOUNT, 0, 0);
     case CB_GETCURSEL:
-        return cb.toList(LB_GETCURSEL, 0, 0);
+        return cb.selection();
     case CB_GETLBTEXT:
         return cb.toList(LB_GETTEXT, index, lParam);
     case CB_GETLBTEXTLEN:

@@ -131,6 +131,8 @@ TEST_F(ComboBoxTest, EscapeAndAClickOutsideCloseWithoutChange) {
         ASSERT_TRUE(send(combo, CB_GETDROPPEDSTATE)) << open.name;
         h.key(VK_DOWN); // moves the highlight in the list
         h.key(VK_DOWN);
+        EXPECT_EQ(send(combo, CB_GETCURSEL), 0) << "the choice waits for the list to close";
+        EXPECT_EQ(windowText(combo), "1:00");
         h.key(VK_ESCAPE);
         EXPECT_FALSE(send(combo, CB_GETDROPPEDSTATE)) << open.name;
         EXPECT_EQ(send(combo, CB_GETCURSEL), 0) << open.name;
