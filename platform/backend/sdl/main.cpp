@@ -1,0 +1,58 @@
+// The program's entry point on the real desktop: opens the display, starts the layer on
+// the SDL backend and the audio output, and runs WinMain.
+#include "backend/sdl/sdl_backend.h"
+#include "core/layer.h"
+#include "windows.h"
+
+#if __has_include("backend/sdl/sdl_audio.h")
+#include "backend/sdl/sdl_audio.h"
+#define VX_HAVE_SDL_AUDIO 1
+#endif
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The command line as WinMain receives it: the arguments after the program's name.
+std::string CommandLineOf(int argc, char** argv) {
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) {
+            line += ' ';
+        }
+        line += argv[i];
+    }
+    return line;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto backend = vx::sdl::SdlBackend::Open(&error);
+    if (!backend) {
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "vexil: cannot open display %s: %s\n",
+                     display && *display ? display : "(unset)", error.c_str());
+        SDL_Quit();
+        return 1;
+    }
+    vx::StartLayer(*backend);
+#ifdef VX_HAVE_SDL_AUDIO
+    vx::sdl::StartAudioOutput();
+#endif
+    std::string commandLine = CommandLineOf(argc, argv);
+    int result =
+        WinMain(HINSTANCE(vx::ProgramInstance()), nullptr, commandLine.data(), SW_SHOWNORMAL);
+#ifdef VX_HAVE_SDL_AUDIO
+    vx::sdl::StopAudioOutput();
+#endif
+    vx::StopLayer();
+    backend.reset();
+    SDL_Quit();
+    return result;
+}

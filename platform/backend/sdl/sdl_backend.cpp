@@ -1,0 +1,573 @@
+#include "backend/sdl/sdl_backend.h"
+
+#include "backend/sdl/keymap.h"
+#include "gdi/gdi_internal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
+
+namespace vx::sdl {
+namespace {
+
+constexpr int64_t kNsPerMs = 1000000;
+constexpr int64_t kNsPerSec = 1000000000;
+// SDL's X11 driver holds focus changes back for a moment and sends them from a later
+// pump; after input arrives the backend pumps once more after this delay.
+constexpr int64_t kSettleMs = 250;
+
+int64_t NowNs(clockid_t id) {
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * kNsPerSec + ts.tv_nsec;
+}
+
+timespec ToTimespec(int64_t ns) {
+    return timespec{static_cast<time_t>(ns / kNsPerSec), static_cast<long>(ns % kNsPerSec)};
+}
+
+int RoundDpi(double dpi) {
+    int rounded = static_cast<int>(std::lround(dpi / 24.0)) * 24;
+    return std::max(rounded, 96);
+}
+
+void SetModifiers(InputEvent& e, Uint16 mod) {
+    e.shift = (mod & KMOD_SHIFT) != 0;
+    e.ctrl = (mod & KMOD_CTRL) != 0;
+    e.alt = (mod & KMOD_ALT) != 0;
+}
+
+std::optional<int> MouseButtonOf(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_MIDDLE:
+        return 2;
+    case SDL_BUTTON_RIGHT:
+        return 3;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+SystemClock::SystemClock() : startNs_(NowNs(CLOCK_MONOTONIC)) {}
+
+int64_t SystemClock::epochMs() const {
+    return NowNs(CLOCK_REALTIME) / kNsPerMs;
+}
+
+int64_t SystemClock::steadyUs() const {
+    return (NowNs(CLOCK_MONOTONIC) - startNs_) / 1000;
+}
+
+timespec SystemClock::monotonicAt(int64_t steadyMs) const {
+    return ToTimespec(startNs_ + steadyMs * kNsPerMs);
+}
+
+int64_t SystemClock::nsUntil(int64_t steadyMs) const {
+    return startNs_ + steadyMs * kNsPerMs - NowNs(CLOCK_MONOTONIC);
+}
+
+int ChooseDpi(const char* override, std::optional<double> resourceDpi,
+              std::optional<double> displayDpi) {
+    if (override && *override) {
+        char* end = nullptr;
+        long value = std::strtol(override, &end, 10);
+        if (*end == '\0' && value >= 48 && value <= 480) {
+            return static_cast<int>(value);
+        }
+    }
+    if (resourceDpi && *resourceDpi > 0) {
+        return RoundDpi(*resourceDpi);
+    }
+    if (displayDpi && *displayDpi > 0) {
+        return RoundDpi(*displayDpi);
+    }
+    return 96;
+}
+
+std::unique_ptr<SdlBackend> SdlBackend::Open(std::string* error) {
+    // The window surface must not go through OpenGL: without a GPU that loads a software
+    // rasteriser of a hundred megabytes.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // A timer must not keep the screen saver away, nor ask to bypass the compositor.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // SIGINT and SIGTERM end the process as for any program; closing windows is the
+    // layer's business.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (error) {
+            *error = SDL_GetError();
+        }
+        return nullptr;
+    }
+    return std::unique_ptr<SdlBackend>(new SdlBackend());
+}
+
+SdlBackend::SdlBackend()
+    : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)), thread_(SDL_ThreadID()) {
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    std::optional<double> displayDpi;
+    if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0 && hdpi > 0) {
+        displayDpi = hdpi;
+    }
+    dpi_ = ChooseDpi(std::getenv("VEXIL_DPI"), xlib_.resourceDpi(), displayDpi);
+    SDL_AddEventWatch(&SdlBackend::OnSdlEvent, this);
+    SDL_StartTextInput();
+}
+
+SdlBackend::~SdlBackend() {
+    SDL_DelEventWatch(&SdlBackend::OnSdlEvent, this);
+    windows_.clear();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+// Events pushed by other threads (audio, say) wake the sleeping program thread.
+int SdlBackend::OnSdlEvent(void* self, SDL_Event*) {
+    auto* backend = static_cast<SdlBackend*>(self);
+    if (SDL_ThreadID() != backend->thread_ && backend->wakeFd_.valid()) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(backend->wakeFd_.get(), &one, sizeof one);
+    }
+    return 1;
+}
+
+int SdlBackend::screenWidth() const {
+    SDL_Rect r{};
+    return SDL_GetDisplayBounds(0, &r) == 0 ? r.w : 1024;
+}
+
+int SdlBackend::screenHeight() const {
+    SDL_Rect r{};
+    return SDL_GetDisplayBounds(0, &r) == 0 ? r.h : 768;
+}
+
+// ---- waiting and events ----
+
+bool SdlBackend::inputReady() {
+    if (!display_) {
+        return true; // no socket to look at: let SDL look
+    }
+    if (xlib_.eventsQueuedAfterFlush(display_) <= 0) {
+        return false;
+    }
+    settleAtMs_ = clock_.steadyMs() + kSettleMs;
+    return true;
+}
+
+void SdlBackend::drainSdl(bool pump) {
+    if (pump) {
+        SDL_PumpEvents();
+    }
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        translate(event);
+    }
+}
+
+void SdlBackend::sleepOnDescriptors(int64_t timeoutNs) {
+    if (displayFd_ < 0) {
+        int ms = timeoutNs < 0 ? -1 : static_cast<int>((timeoutNs + kNsPerMs - 1) / kNsPerMs);
+        SDL_WaitEventTimeout(nullptr, ms);
+        return;
+    }
+    pollfd fds[2] = {{displayFd_, POLLIN, 0}, {wakeFd_.get(), POLLIN, 0}};
+    nfds_t count = wakeFd_.valid() ? 2 : 1;
+    timespec timeout = ToTimespec(std::max<int64_t>(timeoutNs, 0));
+    int ready = ppoll(fds, count, timeoutNs < 0 ? nullptr : &timeout, nullptr);
+    if (ready > 0 && count == 2 && (fds[1].revents & POLLIN)) {
+        uint64_t value = 0;
+        [[maybe_unused]] ssize_t n = read(wakeFd_.get(), &value, sizeof value);
+    }
+}
+
+void SdlBackend::waitEvents(int64_t deadlineMs) {
+    for (;;) {
+        if (!events_.empty()) {
+            return;
+        }
+        bool settle = settleAtMs_ >= 0 && clock_.nsUntil(settleAtMs_) <= 0;
+        if (settle) {
+            settleAtMs_ = -1;
+        }
+        drainSdl(settle || inputReady());
+        if (!events_.empty() || (deadlineMs >= 0 && clock_.nsUntil(deadlineMs) <= 0)) {
+            return;
+        }
+        int64_t wakeMs = deadlineMs;
+        if (settleAtMs_ >= 0 && (wakeMs < 0 || settleAtMs_ < wakeMs)) {
+            wakeMs = settleAtMs_;
+        }
+        sleepOnDescriptors(wakeMs < 0 ? -1 : std::max<int64_t>(clock_.nsUntil(wakeMs), 0));
+    }
+}
+
+bool SdlBackend::pollEvent(InputEvent& event) {
+    if (events_.empty()) {
+        drainSdl(inputReady());
+    }
+    if (events_.empty()) {
+        return false;
+    }
+    event = events_.front();
+    events_.pop_front();
+    return true;
+}
+
+void SdlBackend::sleepUntil(int64_t targetMs) {
+    timespec target = clock_.monotonicAt(targetMs);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
+    }
+}
+
+void SdlBackend::translate(const SDL_Event& ev) {
+    InputEvent e;
+    switch (ev.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        auto button = MouseButtonOf(ev.button.button);
+        if (!button) {
+            return;
+        }
+        e.type = ev.type == SDL_MOUSEBUTTONDOWN ? InputType::MouseDown : InputType::MouseUp;
+        e.native = ev.button.windowID;
+        e.x = ev.button.x;
+        e.y = ev.button.y;
+        e.button = *button;
+        // Every second click of a run is a double click, as on Windows.
+        e.clicks = ev.button.clicks >= 2 && ev.button.clicks % 2 == 0 ? 2 : 1;
+        SetModifiers(e, SDL_GetModState());
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        e.type = InputType::MouseMove;
+        e.native = ev.motion.windowID;
+        e.x = ev.motion.x;
+        e.y = ev.motion.y;
+        SetModifiers(e, SDL_GetModState());
+        // Only the latest position of a run of moves matters.
+        if (!events_.empty() && events_.back().type == InputType::MouseMove &&
+            events_.back().native == e.native) {
+            events_.back() = e;
+            return;
+        }
+        break;
+    case SDL_MOUSEWHEEL: {
+        int steps = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+        if (steps == 0) {
+            return;
+        }
+        e.type = InputType::Wheel;
+        e.native = ev.wheel.windowID;
+        e.x = ev.wheel.mouseX;
+        e.y = ev.wheel.mouseY;
+        e.wheel = steps;
+        SetModifiers(e, SDL_GetModState());
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_Keysym& key = ev.key.keysym;
+        e.vk = VirtualKeyOf(key.sym, key.scancode, key.mod);
+        if (e.vk == 0) {
+            return;
+        }
+        e.type = ev.type == SDL_KEYDOWN ? InputType::KeyDown : InputType::KeyUp;
+        e.native = ev.key.windowID;
+        e.repeat = ev.key.repeat != 0;
+        SetModifiers(e, key.mod);
+        break;
+    }
+    case SDL_TEXTINPUT:
+        e.type = InputType::Text;
+        e.native = ev.text.windowID;
+        SetModifiers(e, SDL_GetModState());
+        for (uint32_t ch : Latin1CharsOf(ev.text.text)) {
+            e.ch = ch;
+            events_.push_back(e);
+        }
+        return;
+    case SDL_WINDOWEVENT:
+        translateWindowEvent(ev.window);
+        return;
+    default:
+        return;
+    }
+    events_.push_back(e);
+}
+
+void SdlBackend::translateWindowEvent(const SDL_WindowEvent& ev) {
+    NativeWindow* window = find(ev.windowID);
+    InputEvent e;
+    e.native = ev.windowID;
+    switch (ev.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        e.type = InputType::Close;
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        e.type = InputType::Minimized;
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        e.type = InputType::Restored;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (window) {
+            window->flashing = false;
+        }
+        e.type = InputType::FocusIn;
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        e.type = InputType::FocusOut;
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        // The window surface still holds the pixels: show them again.
+        if (window && window->presented && SDL_UpdateWindowSurface(window->get()) == 0) {
+            return;
+        }
+        e.type = InputType::Expose;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (window) {
+            window->presented = false;
+        }
+        e.type = InputType::Expose;
+        break;
+    default:
+        return;
+    }
+    events_.push_back(e);
+}
+
+// ---- windows ----
+
+NativeWindow* SdlBackend::find(uint32_t native) const {
+    auto it = windows_.find(native);
+    return it == windows_.end() ? nullptr : it->second.get();
+}
+
+void SdlBackend::attachDisplay(SDL_Window* window) {
+    if (display_) {
+        return;
+    }
+    display_ = xlib_.displayOf(window);
+    displayFd_ = xlib_.connectionFd(display_);
+}
+
+uint32_t SdlBackend::createWindow(const NativeSpec& spec) {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (spec.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (!spec.hasFrame) {
+        flags |= SDL_WINDOW_BORDERLESS;
+        if (spec.transientFor) {
+            flags |= SDL_WINDOW_SKIP_TASKBAR;
+        }
+    }
+    if (spec.alwaysOnTop) {
+        flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    }
+    SDL_Window* window = SDL_CreateWindow(Latin1ToUtf8(spec.title).c_str(), spec.x, spec.y,
+                                          std::max(spec.width, 1), std::max(spec.height, 1), flags);
+    if (!window) {
+        return 0;
+    }
+    uint32_t id = SDL_GetWindowID(window);
+    windows_[id] = std::make_unique<NativeWindow>(window);
+    if (spec.hasFrame && !spec.resizable) {
+        xlib_.setFixedFrame(window, spec.minimizable);
+    }
+    if (NativeWindow* owner = find(spec.transientFor)) {
+        // On X11 this makes the window transient for its owner, which keeps it above.
+        SDL_SetWindowModalFor(window, owner->get());
+    }
+    attachDisplay(window);
+    return id;
+}
+
+void SdlBackend::destroyWindow(uint32_t native) {
+    windows_.erase(native);
+}
+
+void SdlBackend::setTitle(uint32_t native, const std::string& title) {
+    NativeWindow* window = find(native);
+    if (!window) {
+        return;
+    }
+    std::string utf8 = Latin1ToUtf8(title);
+    if (utf8 != SDL_GetWindowTitle(window->get())) {
+        SDL_SetWindowTitle(window->get(), utf8.c_str());
+    }
+}
+
+void SdlBackend::setIcon(uint32_t native, int width, int height, const uint32_t* argb) {
+    NativeWindow* window = find(native);
+    if (!window || !argb || width <= 0 || height <= 0) {
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(argb), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon) {
+        SDL_SetWindowIcon(window->get(), icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+void SdlBackend::moveWindow(uint32_t native, int x, int y) {
+    NativeWindow* window = find(native);
+    if (!window) {
+        return;
+    }
+    int cx = 0, cy = 0;
+    SDL_GetWindowPosition(window->get(), &cx, &cy);
+    if (cx != x || cy != y) {
+        SDL_SetWindowPosition(window->get(), x, y);
+    }
+}
+
+void SdlBackend::resizeWindow(uint32_t native, int width, int height) {
+    NativeWindow* window = find(native);
+    if (!window) {
+        return;
+    }
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(window->get(), &cw, &ch);
+    if (cw == width && ch == height) {
+        return;
+    }
+    // A fixed-size window changes size only through its size limits.
+    if (!(SDL_GetWindowFlags(window->get()) & SDL_WINDOW_RESIZABLE)) {
+        SDL_SetWindowMinimumSize(window->get(), width, height);
+        SDL_SetWindowMaximumSize(window->get(), width, height);
+    }
+    SDL_SetWindowSize(window->get(), width, height);
+    window->presented = false;
+}
+
+void SdlBackend::showWindow(uint32_t native) {
+    if (NativeWindow* window = find(native)) {
+        SDL_ShowWindow(window->get());
+        SDL_RaiseWindow(window->get());
+    }
+}
+
+void SdlBackend::hideWindow(uint32_t native) {
+    if (NativeWindow* window = find(native)) {
+        SDL_HideWindow(window->get());
+    }
+}
+
+void SdlBackend::minimizeWindow(uint32_t native) {
+    if (NativeWindow* window = find(native)) {
+        SDL_MinimizeWindow(window->get());
+    }
+}
+
+void SdlBackend::restoreWindow(uint32_t native) {
+    NativeWindow* window = find(native);
+    if (!window) {
+        return;
+    }
+    Uint32 flags = SDL_GetWindowFlags(window->get());
+    if (flags & SDL_WINDOW_HIDDEN) {
+        SDL_ShowWindow(window->get());
+    }
+    if (flags & SDL_WINDOW_MINIMIZED) {
+        SDL_RestoreWindow(window->get());
+    }
+    SDL_RaiseWindow(window->get());
+}
+
+void SdlBackend::flashWindow(uint32_t native, bool on) {
+    NativeWindow* window = find(native);
+    if (!window) {
+        return;
+    }
+    if (on) {
+        // A request already pending, or a window the user looks at, needs nothing more.
+        bool focused = (SDL_GetWindowFlags(window->get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        if (!window->flashing && !focused) {
+            SDL_FlashWindow(window->get(), SDL_FLASH_UNTIL_FOCUSED);
+            window->flashing = true;
+        }
+    } else if (window->flashing) {
+        SDL_FlashWindow(window->get(), SDL_FLASH_CANCEL);
+        window->flashing = false;
+    }
+}
+
+void SdlBackend::present(uint32_t native, const gdi::Surface& surface, int x, int y, int w, int h) {
+    NativeWindow* window = find(native);
+    if (!window) {
+        return;
+    }
+    SDL_Surface* target = SDL_GetWindowSurface(window->get());
+    if (!target) {
+        return;
+    }
+    // A fresh window surface holds nothing yet: fill it whole.
+    if (!window->presented) {
+        x = 0;
+        y = 0;
+        w = surface.width();
+        h = surface.height();
+    }
+    int right = std::min({x + w, surface.width(), target->w});
+    int bottom = std::min({y + h, surface.height(), target->h});
+    x = std::max(x, 0);
+    y = std::max(y, 0);
+    if (x >= right || y >= bottom) {
+        return;
+    }
+    SDL_Rect rect{x, y, right - x, bottom - y};
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) {
+        return;
+    }
+    const uint8_t* src = surface.data() + static_cast<ptrdiff_t>(y) * surface.stride() + x * 4;
+    auto* dst = static_cast<uint8_t*>(target->pixels) + static_cast<ptrdiff_t>(y) * target->pitch +
+                x * target->format->BytesPerPixel;
+    Uint32 format = target->format->format;
+    if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+        for (int row = 0; row < rect.h; ++row) {
+            std::memcpy(dst + static_cast<ptrdiff_t>(row) * target->pitch,
+                        src + static_cast<ptrdiff_t>(row) * surface.stride(),
+                        static_cast<size_t>(rect.w) * 4);
+        }
+    } else {
+        SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_ARGB8888, src, surface.stride(), format,
+                          dst, target->pitch);
+    }
+    if (SDL_MUSTLOCK(target)) {
+        SDL_UnlockSurface(target);
+    }
+    SDL_UpdateWindowSurfaceRects(window->get(), &rect, 1);
+    window->presented = true;
+}
+
+// ---- clipboard ----
+
+void SdlBackend::setClipboardText(const std::string& text) {
+    SDL_SetClipboardText(Latin1ToUtf8(text).c_str());
+}
+
+std::string SdlBackend::clipboardText() {
+    char* text = SDL_GetClipboardText();
+    if (!text) {
+        return {};
+    }
+    std::string latin1 = Utf8ToLatin1(text);
+    SDL_free(text);
+    return latin1;
+}
+
+} // namespace vx::sdl

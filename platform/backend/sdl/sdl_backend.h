@@ -1,0 +1,119 @@
+// The real desktop through SDL2: one SDL window per top-level window, presented from the
+// layer's ARGB32 surfaces through SDL's window surface, input translated to the layer's
+// events, the X clipboard, and a wait that sleeps on the display connection's socket.
+#pragma once
+
+#include "backend/sdl/xlib_link.h"
+#include "core/backend.h"
+#include "kernel/unique_fd.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <ctime>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vx::sdl {
+
+// Calendar time from CLOCK_REALTIME; steady time from CLOCK_MONOTONIC since construction.
+class SystemClock : public Clock {
+  public:
+    SystemClock();
+    int64_t epochMs() const override;
+    int64_t steadyUs() const override;
+    // The absolute CLOCK_MONOTONIC time of a steady millisecond.
+    timespec monotonicAt(int64_t steadyMs) const;
+    // Nanoseconds from now until a steady millisecond (negative when it has passed).
+    int64_t nsUntil(int64_t steadyMs) const;
+
+  private:
+    int64_t startNs_;
+};
+
+// The display DPI the layer scales with: VEXIL_DPI when set (for tests only: it pins the
+// scale whatever the display says), else Xft.dpi of the X resources, else the display's
+// own figure, else 96; a measured figure is rounded to a multiple of 24, at least 96.
+int ChooseDpi(const char* override, std::optional<double> resourceDpi,
+              std::optional<double> displayDpi);
+
+// One native window.
+class NativeWindow {
+  public:
+    explicit NativeWindow(SDL_Window* window) : window_(window) {}
+    ~NativeWindow() { SDL_DestroyWindow(window_); }
+    NativeWindow(const NativeWindow&) = delete;
+    NativeWindow& operator=(const NativeWindow&) = delete;
+    SDL_Window* get() const { return window_; }
+    bool flashing = false;  // an attention request is pending
+    bool presented = false; // the window surface holds the layer's pixels
+
+  private:
+    SDL_Window* window_;
+};
+
+class SdlBackend : public Backend {
+  public:
+    // Initialises SDL's video (after setting the hints this backend relies on) and opens
+    // the backend; null with the reason in `error` when there is no display.
+    static std::unique_ptr<SdlBackend> Open(std::string* error);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    Clock& clock() override { return clock_; }
+    int dpi() const override { return dpi_; }
+    int screenWidth() const override;
+    int screenHeight() const override;
+
+    void waitEvents(int64_t deadlineMs) override;
+    bool pollEvent(InputEvent& event) override;
+    void sleepUntil(int64_t targetMs) override;
+
+    uint32_t createWindow(const NativeSpec& spec) override;
+    void destroyWindow(uint32_t native) override;
+    void setTitle(uint32_t native, const std::string& title) override;
+    void setIcon(uint32_t native, int width, int height, const uint32_t* argb) override;
+    void moveWindow(uint32_t native, int x, int y) override;
+    void resizeWindow(uint32_t native, int width, int height) override;
+    void showWindow(uint32_t native) override;
+    void hideWindow(uint32_t native) override;
+    void minimizeWindow(uint32_t native) override;
+    void restoreWindow(uint32_t native) override;
+    void flashWindow(uint32_t native, bool on) override;
+    void present(uint32_t native, const gdi::Surface& surface, int x, int y, int w, int h) override;
+
+    void setClipboardText(const std::string& text) override;
+    std::string clipboardText() override;
+
+  private:
+    SdlBackend();
+    NativeWindow* find(uint32_t native) const;
+    // Moves SDL's queued events into ours, translated; pumps SDL first when `pump`.
+    void drainSdl(bool pump);
+    void translate(const SDL_Event& event);
+    void translateWindowEvent(const SDL_WindowEvent& event);
+    // True when input may be waiting that SDL has not seen yet.
+    bool inputReady();
+    // Sleeps until the display socket or the wake descriptor is readable, or the timeout
+    // (nanoseconds; negative: none) passes.
+    void sleepOnDescriptors(int64_t timeoutNs);
+    void attachDisplay(SDL_Window* window);
+    static int OnSdlEvent(void* self, SDL_Event* event);
+
+    SystemClock clock_;
+    XlibLink xlib_;
+    void* display_ = nullptr; // SDL's X connection, once a window exists
+    int displayFd_ = -1;
+    int64_t settleAtMs_ = -1; // when to pump once more after input (steady ms)
+    kernel::UniqueFd wakeFd_; // written when another thread queues an SDL event
+    SDL_threadID thread_;
+    int dpi_ = 96;
+    std::deque<InputEvent> events_;
+    std::map<uint32_t, std::unique_ptr<NativeWindow>> windows_;
+};
+
+} // namespace vx::sdl

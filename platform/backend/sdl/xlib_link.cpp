@@ -1,0 +1,136 @@
+#include "backend/sdl/xlib_link.h"
+
+#include <SDL_syswm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <string>
+#include <string_view>
+
+namespace vx::sdl {
+namespace {
+
+constexpr int kQueuedAfterFlush = 2; // Xlib's documented mode value
+
+template <class Fn> Fn Symbol(void* library, const char* name) {
+    return reinterpret_cast<Fn>(dlsym(library, name));
+}
+
+} // namespace
+
+XlibLink::XlibLink() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0) {
+        return;
+    }
+    library_ = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!library_) {
+        library_ = dlopen("libX11.so.6", RTLD_LAZY);
+    }
+    if (!library_) {
+        return;
+    }
+    connectionNumber_ = Symbol<ConnectionNumberFn>(library_, "XConnectionNumber");
+    eventsQueued_ = Symbol<EventsQueuedFn>(library_, "XEventsQueued");
+    openDisplay_ = Symbol<OpenDisplayFn>(library_, "XOpenDisplay");
+    closeDisplay_ = Symbol<CloseDisplayFn>(library_, "XCloseDisplay");
+    resourceManagerString_ = Symbol<ResourceStringFn>(library_, "XResourceManagerString");
+    internAtom_ = Symbol<InternAtomFn>(library_, "XInternAtom");
+    changeProperty_ = Symbol<ChangePropertyFn>(library_, "XChangeProperty");
+    available_ = connectionNumber_ && eventsQueued_;
+}
+
+XlibLink::~XlibLink() {
+    if (library_) {
+        dlclose(library_);
+    }
+}
+
+void* XlibLink::displayOf(SDL_Window* window) const {
+    if (!available_ || !window) {
+        return nullptr;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return nullptr;
+    }
+    return info.info.x11.display;
+}
+
+int XlibLink::connectionFd(void* display) const {
+    return available_ && display ? connectionNumber_(display) : -1;
+}
+
+int XlibLink::eventsQueuedAfterFlush(void* display) const {
+    return available_ && display ? eventsQueued_(display, kQueuedAfterFlush) : 0;
+}
+
+void XlibLink::setFixedFrame(SDL_Window* window, bool minimizable) const {
+    if (!available_ || !internAtom_ || !changeProperty_ || !window) {
+        return;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    // The Motif hints' documented layout and bits.
+    constexpr long kFunctionsAndDecorations = 1 | 2;
+    constexpr long kFuncMove = 4, kFuncMinimize = 8, kFuncClose = 32;
+    constexpr long kDecorBorder = 2, kDecorTitle = 8, kDecorMenu = 16, kDecorMinimize = 32;
+    long hints[5] = {kFunctionsAndDecorations, kFuncMove | kFuncClose,
+                     kDecorBorder | kDecorTitle | kDecorMenu, 0, 0};
+    if (minimizable) {
+        hints[1] |= kFuncMinimize;
+        hints[2] |= kDecorMinimize;
+    }
+    void* display = info.info.x11.display;
+    unsigned long atom = internAtom_(display, "_MOTIF_WM_HINTS", 0);
+    if (atom) {
+        changeProperty_(display, info.info.x11.window, atom, atom, 32, 0 /* PropModeReplace */,
+                        reinterpret_cast<const unsigned char*>(hints), 5);
+    }
+}
+
+std::optional<double> XlibLink::resourceDpi() const {
+    if (!available_ || !openDisplay_ || !closeDisplay_ || !resourceManagerString_) {
+        return std::nullopt;
+    }
+    void* display = openDisplay_(nullptr);
+    if (!display) {
+        return std::nullopt;
+    }
+    std::optional<double> dpi = DpiFromResources(resourceManagerString_(display));
+    closeDisplay_(display);
+    return dpi;
+}
+
+std::optional<double> DpiFromResources(const char* resources) {
+    if (!resources) {
+        return std::nullopt;
+    }
+    std::string_view text(resources);
+    constexpr std::string_view kKey = "Xft.dpi:";
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        std::string_view line = text.substr(pos, end == std::string_view::npos ? end : end - pos);
+        if (line.starts_with(kKey)) {
+            std::string value(line.substr(kKey.size()));
+            char* stop = nullptr;
+            double dpi = std::strtod(value.c_str(), &stop);
+            if (stop != value.c_str() && dpi > 0) {
+                return dpi;
+            }
+        }
+        if (end == std::string_view::npos) {
+            break;
+        }
+        pos = end + 1;
+    }
+    return std::nullopt;
+}
+
+} // namespace vx::sdl

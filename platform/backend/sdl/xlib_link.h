@@ -1,0 +1,59 @@
+// The few Xlib calls the SDL backend makes on SDL's own display connection: its socket
+// (to sleep on it), the count of events Xlib has already read, and the X resources' DPI.
+// Xlib is reached through the copy SDL has loaded, so the program does not link it.
+#pragma once
+
+#include <SDL.h>
+
+#include <optional>
+
+namespace vx::sdl {
+
+class XlibLink {
+  public:
+    XlibLink();
+    ~XlibLink();
+    XlibLink(const XlibLink&) = delete;
+    XlibLink& operator=(const XlibLink&) = delete;
+
+    // True when SDL drives an X display and the calls were found.
+    bool available() const { return available_; }
+    // SDL's X display connection of a window (null when it has none).
+    void* displayOf(SDL_Window* window) const;
+    // The connection's socket; -1 when unknown.
+    int connectionFd(void* display) const;
+    // Flushes requests and reads what the socket has ready without blocking; returns how
+    // many events wait in Xlib's queue.
+    int eventsQueuedAfterFlush(void* display) const;
+    // Asks the window manager (through the Motif hints) for a fixed frame: a title with the
+    // window menu and close, a minimise button only when `minimizable`, no maximise and no
+    // sizing. Call before the window is mapped.
+    void setFixedFrame(SDL_Window* window, bool minimizable) const;
+    // Xft.dpi of the X resources (what desktops set for scaling); nullopt when unset.
+    std::optional<double> resourceDpi() const;
+
+  private:
+    using ConnectionNumberFn = int (*)(void*);
+    using EventsQueuedFn = int (*)(void*, int);
+    using OpenDisplayFn = void* (*)(const char*);
+    using CloseDisplayFn = int (*)(void*);
+    using ResourceStringFn = char* (*)(void*);
+    using InternAtomFn = unsigned long (*)(void*, const char*, int);
+    using ChangePropertyFn = int (*)(void*, unsigned long, unsigned long, unsigned long, int, int,
+                                     const unsigned char*, int);
+
+    void* library_ = nullptr;
+    bool available_ = false;
+    ConnectionNumberFn connectionNumber_ = nullptr;
+    EventsQueuedFn eventsQueued_ = nullptr;
+    OpenDisplayFn openDisplay_ = nullptr;
+    CloseDisplayFn closeDisplay_ = nullptr;
+    ResourceStringFn resourceManagerString_ = nullptr;
+    InternAtomFn internAtom_ = nullptr;
+    ChangePropertyFn changeProperty_ = nullptr;
+};
+
+// The DPI from a resource database text ("Xft.dpi:\t144" among other lines).
+std::optional<double> DpiFromResources(const char* resources);
+
+} // namespace vx::sdl
