@@ -112,6 +112,28 @@ TEST_F(ComboBoxTest, AClickDropsTheListOverTheControlBelowAndAPickClosesIt) {
     EXPECT_EQ(focus(), combo);
 }
 
+TEST_F(ComboBoxTest, PressingTheButtonAndReleasingOnAnItemPicksIt) {
+    HWND combo;
+    start([&] {
+        combo = child("ComboBox", kPresetsStyle, 10, 10, 80, 120, kId);
+        FillPresets(combo);
+    });
+    RECT field = clientRect(combo);
+    h.mouseDown(combo, field.right - 3, field.bottom / 2);
+    ASSERT_TRUE(send(combo, CB_GETDROPPEDSTATE));
+    HWND list = DroppedList(*this, combo);
+    ASSERT_TRUE(list);
+    int itemHeight = static_cast<int>(send(list, LB_GETITEMHEIGHT));
+    // The list holds the mouse: moving over it follows with the highlight.
+    post(list, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(10, 2 * itemHeight + 3));
+    EXPECT_EQ(send(list, LB_GETCURSEL), 2);
+    EXPECT_EQ(send(combo, CB_GETCURSEL), 0);
+    h.mouseUp(list, 10, 2 * itemHeight + 3);
+    EXPECT_FALSE(send(combo, CB_GETDROPPEDSTATE));
+    EXPECT_EQ(windowText(combo), "5:00");
+    EXPECT_EQ(codesFrom(kId).back(), CBN_SELCHANGE);
+}
+
 TEST_F(ComboBoxTest, EscapeAndAClickOutsideCloseWithoutChange) {
     HWND combo, other;
     start([&] {
