@@ -322,3 +322,26 @@ TEST_F(ComboBoxTest, SnapshotOfItsStates) {
     send(dropped, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&r));
     EXPECT_GT(r.bottom - r.top, 60);
 }
+
+TEST_F(ComboBoxTest, DestroyingTheComboOrItsWindowWhileDroppedLeavesNothingBehind) {
+    HWND first, second, list;
+    start([&] {
+        first = child("ComboBox", kPresetsStyle, 10, 10, 80, 120, kId);
+        second = child("ComboBox", kEditStyle, 150, 10, 80, 120, kId + 1);
+        FillPresets(first);
+        FillPresets(second);
+        SendMessage(first, CB_SHOWDROPDOWN, TRUE, 0);
+    });
+    list = DroppedList(*this, first);
+    ASSERT_TRUE(list);
+    {
+        std::lock_guard guard(vx::registry().programLock());
+        DestroyWindow(first);
+        EXPECT_FALSE(IsWindow(list));
+        EXPECT_EQ(GetCapture(), HWND()) << "the list let go of the mouse";
+        SendMessage(second, CB_SHOWDROPDOWN, TRUE, 0);
+        DestroyWindow(parent);
+        EXPECT_FALSE(IsWindow(second));
+    }
+    h.idle();
+}
