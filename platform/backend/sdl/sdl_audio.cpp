@@ -32,11 +32,7 @@ constexpr auto kRetryAfterFailure = std::chrono::seconds(5);
 // SDL's audio subsystem, initialised for as long as the output lives.
 class AudioSubsystem {
   public:
-    AudioSubsystem() : ok_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        if (!ok_) {
-            std::fprintf(stderr, "vexil: no audio: %s\n", SDL_GetError());
-        }
-    }
+    AudioSubsystem() : ok_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
     ~AudioSubsystem() {
         if (ok_) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -93,11 +89,9 @@ class Device {
         SDL_AudioSpec have{};
         // No changes allowed: SDL converts to what the hardware takes.
         id_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (id_ == 0) {
-            std::fprintf(stderr, "vexil: no audio device: %s\n", SDL_GetError());
-            return;
+        if (id_ != 0) {
+            SDL_PauseAudioDevice(id_, 0);
         }
-        SDL_PauseAudioDevice(id_, 0);
     }
     ~Device() {
         if (id_ != 0) {
@@ -181,6 +175,10 @@ class SdlSpeakerOutput : public hw::AudioSink {
         } else {
             subsystem_.reset(); // try the initialisation again next time
         }
+        if (!lastFailure_ && !reportedFailure_) {
+            std::fprintf(stderr, "vexil: no sound: %s\n", SDL_GetError());
+            reportedFailure_ = true; // once: the program goes on silent
+        }
         lastFailure_ = now;
         return false;
     }
@@ -210,6 +208,7 @@ class SdlSpeakerOutput : public hw::AudioSink {
     SteadyClock::time_point lastChange_{};
     bool speakerOn_ = false;
     bool stopped_ = false;
+    bool reportedFailure_ = false;
     uint64_t changes_ = 0;
     std::thread closer_; // last: starts once the state above exists
 };
