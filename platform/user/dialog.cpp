@@ -35,8 +35,18 @@ DialogData* DataOf(HWND dlg) {
     return reinterpret_cast<DialogData*>(w->data);
 }
 
-UINT DlgCode(HWND control) {
-    return control ? static_cast<UINT>(SendMessage(control, WM_GETDLGCODE, 0, 0)) : 0;
+UINT DlgCode(HWND control, const MSG* msg = nullptr) {
+    LPARAM lParam = reinterpret_cast<LPARAM>(msg);
+    return control ? static_cast<UINT>(SendMessage(control, WM_GETDLGCODE, 0, lParam)) : 0;
+}
+
+// The dialog's own child that holds `control` (a combo box for its edit field); null when
+// `control` is not inside the dialog.
+HWND DialogChildOf(HWND dlg, HWND control) {
+    while (control && GetParent(control) != dlg) {
+        control = GetParent(control);
+    }
+    return control;
 }
 
 bool Focusable(HWND control) { return IsWindowVisible(control) && IsWindowEnabled(control); }
@@ -156,9 +166,10 @@ void SendCommand(HWND dlg, int id) {
 // Keyboard handling of the dialog manager; true when the key was used.
 bool HandleDialogKey(HWND dlg, const MSG* msg) {
     HWND focus = GetFocus();
-    UINT code = DlgCode(focus);
+    UINT code = DlgCode(focus, msg);
     if (code & DLGC_WANTALLKEYS) {
-        if (msg->wParam == VK_ESCAPE) {
+        // A control that wants this one key (a dropped combo box its Escape) keeps it.
+        if (msg->wParam == VK_ESCAPE && (DlgCode(focus) & DLGC_WANTALLKEYS)) {
             SendCommand(dlg, IDCANCEL);
             return true;
         }
@@ -583,8 +594,9 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     }
     int n = static_cast<int>(kids.size());
     int start = -1;
+    HWND own = DialogChildOf(dialog, control);
     for (int i = 0; i < n; ++i) {
-        if (kids[static_cast<size_t>(i)] == control) {
+        if (kids[static_cast<size_t>(i)] == own) {
             start = i;
         }
     }
@@ -606,8 +618,9 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous) {
         kids.push_back(c);
     }
     int pos = -1;
+    HWND own = DialogChildOf(dialog, control);
     for (size_t i = 0; i < kids.size(); ++i) {
-        if (kids[i] == control) {
+        if (kids[i] == own) {
             pos = static_cast<int>(i);
         }
     }
