@@ -2,8 +2,16 @@
 // program. Each opens its dialog with a procedure instance, as the About box does.
 #include "timer/wndproc.h"
 
-// Setup, dialog 100: not yet in the program; the command only moves the focus.
-void OpenSetupDialog() {}
+#include "settings/setup_dialog.h"
+#include "setup.h"
+#include "timer/appstate.h"
+
+// Setup, dialog 100.
+void OpenSetupDialog() {
+    FARPROC lpfnSetup = MakeProcInstance((FARPROC)SETUPMSGPROC, app.hInst);
+    DialogBox(app.hInst, MAKEINTRESOURCE(IDD_SETUP), app.hWndMain, lpfnSetup);
+    FreeProcInstance(lpfnSetup);
+}
 
 // Split Times, dialog 300: not yet in the program.
 void OpenSplitTimesDialog() {}

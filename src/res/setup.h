@@ -1,0 +1,36 @@
+/* Control ids of the Setup dialog, dialog 100. The run-mode, run-option and alarm ids are
+   the values stored in the settings (MODE_*, DISPLAY_*, ALARM_* in timer/appstate.h). */
+#ifndef SETUP_H
+#define SETUP_H
+
+#define IDD_SETUP 100
+
+#define IDC_SETUP_PRESETLABEL 101
+#define IDC_SETUP_SAVE 103
+#define IDC_SETUP_ICON 108
+#define IDC_SETUP_ALARMFRAME 110
+#define IDC_SETUP_TITLE 112
+#define IDC_SETUP_OPTIONSFRAME 118
+#define IDC_SETUP_MODEFRAME 121
+#define IDC_SETUP_LINE 122
+#define IDC_SETUP_MSGLABEL 125
+#define IDC_SETUP_PRESETS 129
+#define IDC_SETUP_COUNTDOWN 130
+#define IDC_SETUP_CLOCK 131
+#define IDC_SETUP_MAXIMIZED 132
+#define IDC_SETUP_MINIMIZE 133
+#define IDC_SETUP_VERBOSE 134
+#define IDC_SETUP_ALARMMSG 135
+#define IDC_SETUP_BEEP 136
+#define IDC_SETUP_PLAYGROUND 137
+#define IDC_SETUP_CLASSICAL1 138
+#define IDC_SETUP_CLASSICAL2 139
+#define IDC_SETUP_PHONE 140
+#define IDC_SETUP_SILENT 141
+#define IDC_SETUP_TEST 142
+#define IDC_SETUP_CANCEL 144
+#define IDC_SETUP_OK 145
+#define IDC_SETUP_STOPWATCH 150
+#define IDI_SETUP 146
+
+#endif
