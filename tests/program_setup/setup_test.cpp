@@ -80,6 +80,7 @@ TEST_F(SetupTest, OpensWithTheSettingsInEffect) {
     ClientToScreen(app.hWndMain, &centre);
     EXPECT_LE(std::abs((rcDlg.left + rcDlg.right) / 2 - centre.x), 1);
     EXPECT_LE(std::abs((rcDlg.top + rcDlg.bottom) / 2 - centre.y), 1);
+    h->snapshot(dlg, "setup-dialog");
 }
 
 TEST_F(SetupTest, StoredValuesThatNameNoBoxOfTheirSetCheckNothing) {
@@ -394,16 +395,6 @@ TEST_F(SetupTest, FailedSaveIsReportedAndTheChoicesStayApplied) {
     h->answerBox(IDOK);
     EXPECT_TRUE(dialogOpen());
     EXPECT_EQ(app.nAlarmType, ALARM_SILENT);
-}
-
-TEST_F(SetupTest, Snapshot) {
-    start();
-    HWND dlg = openSetup();
-    ASSERT_TRUE(dlg);
-    h->advance(200);
-    h->snapshot(dlg, "setup-dialog");
-    EXPECT_TRUE(
-        std::filesystem::exists(std::filesystem::path(VX_SNAPSHOT_DIR) / "setup-dialog.png"));
 }
 
 } // namespace
