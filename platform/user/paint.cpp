@@ -107,9 +107,14 @@ HWND FindInTree(HWND hwnd, HWND filter) {
     if (eligible && NeedsPaint(w)) {
         return hwnd;
     }
-    std::vector<HWND> kids = w->children;
-    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        if (HWND found = FindInTree(*it, filter)) {
+    // By index: painting the border of a child may not change the list, but stay safe
+    // without copying it on every look for work.
+    for (size_t i = w->children.size(); i-- > 0;) {
+        w = FindWindowObject(hwnd);
+        if (!w || i >= w->children.size()) {
+            break;
+        }
+        if (HWND found = FindInTree(w->children[i], filter)) {
             return found;
         }
     }
@@ -119,7 +124,9 @@ HWND FindInTree(HWND hwnd, HWND filter) {
 } // namespace
 
 HWND FindWindowToPaint(HWND filter) {
-    for (HWND top : std::vector<HWND>(user().topLevels)) {
+    const auto& tops = user().topLevels;
+    for (size_t i = 0; i < tops.size(); ++i) {
+        HWND top = tops[i];
         Window* w = FindWindowObject(top);
         if (!w || !w->visibleFlag() || w->minimized) {
             continue;
