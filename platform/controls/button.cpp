@@ -291,6 +291,7 @@ void Button::paint() {
     if (!hdc) {
         return;
     }
+    ClipSiblingsAbove(hwnd_, hdc);
     RECT rc;
     GetClientRect(hwnd_, &rc);
     std::string text = StoredText(hwnd_);

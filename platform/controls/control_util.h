@@ -25,6 +25,11 @@ std::string StoredText(HWND hwnd);
 // WM_GETTEXT's rule: at most size - 1 characters and a terminator; returns the count.
 LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer);
 
+// Keeps a control's painting off the siblings that lie above it in the z-order (those
+// created before it), so that overlapping controls keep their order on every repaint.
+// Group boxes are left out: they show what lies beneath them.
+void ClipSiblingsAbove(HWND hwnd, HDC hdc);
+
 // Whether a window is of the named class (names compare without case).
 bool IsClass(HWND hwnd, const char* name);
 

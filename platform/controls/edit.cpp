@@ -66,6 +66,12 @@ class Edit {
     int length() const { return static_cast<int>(text_.size()); }
     HFONT font() const { return paint::ControlFont(font_); }
     void redraw() { InvalidateRect(hwnd_, nullptr, FALSE); }
+    // A selection shows only with the focus unless ES_NOHIDESEL; the caret draws itself.
+    void redrawHiddenSelection() {
+        if (anchor_ != caret_ && !(style() & ES_NOHIDESEL)) {
+            redraw();
+        }
+    }
 
     // Text and selection.
     bool replaceSelection(std::string insert, bool byUser);
@@ -775,7 +781,7 @@ void Edit::setFocus() {
     CreateCaret(hwnd_, nullptr, paint::Unit(), lineHeight_);
     placeCaret();
     ShowCaret(hwnd_);
-    redraw();
+    redrawHiddenSelection();
     NotifyParent(hwnd_, EN_SETFOCUS);
 }
 
@@ -788,7 +794,7 @@ void Edit::killFocus() {
     if (CaretOwner() == hwnd_) {
         DestroyCaret();
     }
-    redraw();
+    redrawHiddenSelection();
     NotifyParent(hwnd_, EN_KILLFOCUS);
 }
 
@@ -922,6 +928,7 @@ void Edit::paint() {
     if (!hdc) {
         return;
     }
+    ClipSiblingsAbove(hwnd_, hdc);
     RECT rc;
     GetClientRect(hwnd_, &rc);
     paint::Fill(hdc, rc, GetSysColor(COLOR_WINDOW));

@@ -255,6 +255,7 @@ void ScrollBar::paint() {
     if (!hdc) {
         return;
     }
+    ClipSiblingsAbove(hwnd_, hdc);
     paint::ScrollPart shown =
         over_ && held_ != paint::ScrollPart::Thumb ? held_ : paint::ScrollPart::None;
     paint::ScrollBar(hdc, layout(), shown, IsWindowEnabled(hwnd_) != 0);

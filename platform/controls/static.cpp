@@ -158,6 +158,7 @@ void Static::paint() {
     if (!hdc) {
         return;
     }
+    ClipSiblingsAbove(hwnd_, hdc);
     RECT rc;
     GetClientRect(hwnd_, &rc);
     HBRUSH background = ParentBackground(hwnd_);

@@ -343,3 +343,24 @@ TEST_F(EditTest, SetFontWhileFocusedKeepsTheFocusQuiet) {
 
 } // namespace
 } // namespace controls_test
+
+namespace controls_test {
+namespace {
+
+TEST_F(EditTest, RepaintLeavesAnOverlappingEarlierSiblingOnTop) {
+    HWND spin, e;
+    start([&] {
+        spin = child("ScrollBar", "", SBS_VERT, 10, 10, 30, 30, 1);
+        e = child("Edit", "", ES_MULTILINE | ES_RIGHT, 28, 14, 40, 18, 2); // overlaps its right
+    });
+    uint32_t arrowFace = h.pixel(spin, 24, 8);
+    sendText(e, WM_SETTEXT, 0, "12");
+    setFocus(e);
+    h.type("3");
+    EXPECT_EQ(h.pixel(spin, 24, 8), arrowFace);
+    EXPECT_EQ(arrowFace, SysRgb(COLOR_BTNFACE));
+    EXPECT_EQ(text(e), "312");
+}
+
+} // namespace
+} // namespace controls_test
