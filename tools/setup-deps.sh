@@ -6,7 +6,7 @@ packages=(
   libsdl2-dev libcairo2-dev libpango1.0-dev libcups2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-urw-base35 fonts-liberation2 fonts-dejavu-core tzdata
-  xvfb xdotool openbox xclip sox poppler-utils x11-utils
+  xvfb xdotool openbox xclip sox poppler-utils x11-utils imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

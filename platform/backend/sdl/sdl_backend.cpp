@@ -103,6 +103,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string* error) {
     // layer's business.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Only a real desktop will do: SDL would otherwise fall back to its invisible
+    // off-screen driver. SDL_VIDEODRIVER, when set, still chooses.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, wayland && *wayland ? "x11,wayland" : "x11");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (error) {
             *error = SDL_GetError();

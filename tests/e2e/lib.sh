@@ -1,0 +1,166 @@
+# Helpers for the end-to-end tests: a private X server (Xvfb) with a window manager
+# (openbox), the real program started in it with a fresh configuration directory, and
+# polling with time limits (tests wait only as long as the behaviour takes).
+#
+# A test script starts with:   . "$(dirname "$0")/lib.sh" "$@"
+# Arguments: the vexil binary, the snapshot directory.
+
+set -euo pipefail
+
+VEXIL=${1:?usage: test_x.sh path/to/vexil snapshot-dir}
+SNAPSHOTS=${2:-.}
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vexil-e2e.XXXXXX")
+XVFB_PID=""
+WM_PID=""
+VEXIL_PID=""
+mkdir -p "$SNAPSHOTS"
+
+e2e_cleanup() {
+    local pid
+    for pid in "$VEXIL_PID" "$WM_PID" "$XVFB_PID"; do
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    rm -rf "$E2E_TMP"
+}
+trap e2e_cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${VEXIL_LOG:-}" ] && [ -s "$VEXIL_LOG" ]; then
+        echo "--- program output ---" >&2
+        cat "$VEXIL_LOG" >&2
+    fi
+    exit 1
+}
+
+# poll_until SECONDS COMMAND...: runs COMMAND every 50 ms until it succeeds; fails after
+# SECONDS.
+poll_until() {
+    local limit=$1
+    shift
+    local start
+    start=$(date +%s%N)
+    while :; do
+        if "$@" >/dev/null 2>&1; then
+            return 0
+        fi
+        if (($(date +%s%N) - start > limit * 1000000000)); then
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+# Starts Xvfb on a display number it chooses itself, then openbox; exports DISPLAY.
+start_desktop() {
+    local fifo="$E2E_TMP/displayfd"
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$E2E_TMP/xvfb.log" 2>&1 &
+    XVFB_PID=$!
+    local number
+    if ! read -r -t 20 number <"$fifo"; then
+        fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    fi
+    export DISPLAY=":$number"
+    poll_until 20 xdpyinfo || fail "display $DISPLAY does not answer"
+    openbox --sm-disable --config-file "$E2E_DIR/openbox-rc.xml" >"$E2E_TMP/openbox.log" 2>&1 &
+    WM_PID=$!
+    poll_until 20 xprop -root -notype _NET_SUPPORTING_WM_CHECK ||
+        fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+    poll_until 20 wm_ready || fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+}
+
+wm_ready() { xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
+
+# start_vexil [NAME=VALUE...]: starts the program with a fresh XDG_CONFIG_HOME and the
+# given environment.
+start_vexil() {
+    export XDG_CONFIG_HOME="$E2E_TMP/config"
+    mkdir -p "$XDG_CONFIG_HOME"
+    VEXIL_LOG="$E2E_TMP/vexil.log"
+    env "$@" "$VEXIL" >"$VEXIL_LOG" 2>&1 &
+    VEXIL_PID=$!
+}
+
+# The program's mapped top-level windows, one id a line.
+program_windows() {
+    xdotool search --onlyvisible --pid "$VEXIL_PID" 2>/dev/null || true
+}
+
+has_window_titled() { window_titled "$1" >/dev/null; }
+
+# Prints the id of the program's mapped window whose title is exactly TITLE (besides
+# the ids of EXCEPT...).
+window_titled() {
+    local title=$1 id
+    shift
+    for id in $(program_windows); do
+        case " $* " in *" $id "*) continue ;; esac
+        if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# wait_for_window TITLE [SECONDS [EXCEPT...]]: prints the id of the window once it maps.
+wait_for_window() {
+    local title=$1 limit=${2:-20}
+    shift 2 || shift $#
+    poll_until "$limit" window_titled "$title" "$@" ||
+        fail "no window titled '$title' within ${limit}s"
+    window_titled "$title" "$@"
+}
+
+title_is() { [ "$(xdotool getwindowname "$1" 2>/dev/null)" = "$2" ]; }
+
+# wait_for_title WINDOW TITLE [SECONDS]
+wait_for_title() {
+    poll_until "${3:-10}" title_is "$1" "$2" ||
+        fail "window $1 is titled '$(xdotool getwindowname "$1" 2>/dev/null)', not '$2'"
+}
+
+window_gone() { ! program_windows | grep -qx "$1"; }
+
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+# activate WINDOW: gives it the keyboard focus (through the window manager).
+activate() {
+    xdotool windowactivate "$1" 2>/dev/null || true
+    poll_until 10 active_is "$1" || fail "window $1 does not become active"
+}
+
+# key WINDOW KEY...: types keys into the window (real X input via XTEST).
+key() {
+    local window=$1
+    shift
+    activate "$window"
+    xdotool key --delay 20 "$@"
+}
+
+# screenshot WINDOW FILE: the window's content as PNG.
+screenshot() {
+    import -window "$1" "png:$2" || fail "cannot take a screenshot of window $1"
+}
+
+program_running() { kill -0 "$VEXIL_PID" 2>/dev/null; }
+
+# wait_for_exit [SECONDS]: waits for the program to end and prints its exit code.
+wait_for_exit() {
+    local limit=${1:-20}
+    poll_until "$limit" eval '! program_running' || fail "the program did not end within ${limit}s"
+    local code=0
+    wait "$VEXIL_PID" || code=$?
+    VEXIL_PID=""
+    echo "$code"
+}
+
+# client_size WINDOW: "WIDTH HEIGHT" of the window's content (the X client window).
+client_size() {
+    xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}'
+}
