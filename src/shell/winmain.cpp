@@ -2,14 +2,10 @@
 // the message loop with the accelerator table.
 #include "shell/shell.h"
 
+#include "settings/settings.h"
 #include "timer/appstate.h"
 #include "timer/timetext.h"
 #include "timer/wndproc.h"
-
-#if __has_include("settings/settings.h")
-#include "settings/settings.h"
-#define VX_HAVE_SETTINGS 1
-#endif
 
 #include <cstring>
 
@@ -116,9 +112,7 @@ static void SetStartTexts() {
 }
 
 int PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPSTR lpszCmdLine, int nCmdShow) {
-#ifdef VX_HAVE_SETTINGS
     LoadSettings();
-#endif
     app.hInst = hInstance;
     if (!hPrevInstance && RegisterMainClass() == -1) {
         ShowStartupFailure(IDS_ERR_REGISTER);

@@ -1,13 +1,9 @@
 // The main window procedure: creation, the 100 ms tick with the alarm, and closing.
 #include "timer/wndproc.h"
 
+#include "alarm/alarm.h"
 #include "timer/appstate.h"
 #include "timer/timetext.h"
-
-#if __has_include("alarm/alarm.h")
-#include "alarm/alarm.h"
-#define VX_HAVE_ALARM 1
-#endif
 
 #include <cstring>
 
@@ -94,10 +90,8 @@ static void CountSecond() {
         ShowRunningTime();
     if (app.bRunning == 1 && app.nRunMode != MODE_STOPWATCH && app.lDispTotal <= 0)
         FireAlarm();
-#ifdef VX_HAVE_ALARM
     if (app.bAlarmSounding == 1)
         PlayAlarm(app.nAlarmType);
-#endif
 }
 
 void DoTick() {

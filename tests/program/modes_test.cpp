@@ -1,7 +1,5 @@
 #include "fixture.h"
 
-#include "hw/speaker.h"
-
 namespace vxtest {
 namespace {
 
