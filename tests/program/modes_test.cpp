@@ -90,6 +90,16 @@ TEST_F(ClockTest, AlarmAcrossTheSpringDaylightSavingChange) {
     h->answerBox(IDOK);
 }
 
+TEST_F(ClockTest, DistanceCountsRealTimeAcrossTheAutumnChange) {
+    // Berlin goes back from 03:00 to 02:00 in the night to 2027-10-31.
+    settings("RUNMODE=131");
+    start(at(2027, 10, 31, 0, 0, 0, "Europe/Berlin"));
+    h->advance(100);
+    retype(*h, app.hwndAlarmTime, "4:00");
+    h->clickCenter(app.hwndStart);
+    EXPECT_EQ(display(), "5:00:00");
+}
+
 TEST_F(ClockTest, AlarmInTheSkippedHourRingsWhenTheClockPassesIt) {
     settings("RUNMODE=131");
     start(at(2027, 3, 28, 1, 0, 0, "Europe/Berlin"));
