@@ -1,5 +1,6 @@
 // Device contexts: creation, selection of objects, drawing state, saving and clipping.
 #include "gdi/dc.h"
+#include "gdi/printer.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -36,6 +37,11 @@ DeviceContext::DeviceContext(cairo_surface_t* owned, int dpi)
     baseClip_ = Region(RECT{0, 0, width(), height()});
 }
 
+DeviceContext::DeviceContext(cairo_surface_t* owned, int dpi, int width, int height)
+    : owned_(owned), dpi_(dpi), pageWidth_(width), pageHeight_(height), state_(DefaultState()) {
+    baseClip_ = Region(RECT{0, 0, width, height});
+}
+
 DeviceContext::~DeviceContext() {
     if (cr_) {
         cairo_destroy(cr_);
@@ -50,6 +56,9 @@ cairo_surface_t* DeviceContext::target() const {
 }
 
 int DeviceContext::width() const {
+    if (pageWidth_ > 0) {
+        return pageWidth_;
+    }
     if (surface_) {
         return surface_->width();
     }
@@ -60,6 +69,9 @@ int DeviceContext::width() const {
 }
 
 int DeviceContext::height() const {
+    if (pageHeight_ > 0) {
+        return pageHeight_;
+    }
     if (surface_) {
         return surface_->height();
     }
@@ -120,6 +132,19 @@ cairo_t* DeviceContext::cr() {
         clipDirty_ = false;
     }
     return cr_;
+}
+
+void DeviceContext::replaceTarget(cairo_surface_t* owned) {
+    if (surface_ || !owned) {
+        return;
+    }
+    if (cr_) {
+        cairo_destroy(cr_);
+        cr_ = nullptr;
+    }
+    cairo_surface_destroy(std::exchange(owned_, owned));
+    builtFor_ = nullptr;
+    clipDirty_ = true;
 }
 
 void DeviceContext::rebuild() {
@@ -205,13 +230,13 @@ void ReleaseDisplayDC(HDC hdc) {
 using namespace vx::gdi;
 using vx::Kind;
 
-// Printer DCs come with printing; until then no driver is known.
+// Only printer drivers are known; the display has no DC of this kind.
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* initData) {
-    return nullptr;
+    return CreatePrinterDC(driver, device, port);
 }
 
 int Escape(HDC hdc, int escape, int count, LPCSTR inData, void* outData) {
-    return SP_ERROR;
+    return PrinterEscape(hdc, escape, count, inData, outData);
 }
 
 // A memory DC starts with a 1 x 1 bitmap, as in Windows.
@@ -231,6 +256,7 @@ BOOL DeleteDC(HDC hdc) {
     if (!dc || dc->isDisplay()) {
         return FALSE;
     }
+    DropPrinter(hdc);
     return vx::handles().remove(hdc.value, Kind::Dc);
 }
 

@@ -29,6 +29,9 @@ class DeviceContext : public Object {
     DeviceContext(Surface* surface, int originX, int originY, const Region& clip, HWND hwnd);
     // Draws into a surface of its own (a memory DC; a printer page later).
     explicit DeviceContext(cairo_surface_t* owned, int dpi);
+    // Draws into a page of width x height device units on a surface of its own (a printer
+    // DC, whose target changes with each document).
+    DeviceContext(cairo_surface_t* owned, int dpi, int width, int height);
     ~DeviceContext() override;
 
     HWND hwnd() const { return hwnd_; }
@@ -56,6 +59,8 @@ class DeviceContext : public Object {
     uint32_t* pixels(int* stride);
     void pixelsChanged();
     POINT origin() const { return {originX_, originY_}; }
+    // Takes `owned` as the new target of a DC that owns its surface; the old one is freed.
+    void replaceTarget(cairo_surface_t* owned);
 
   private:
     cairo_surface_t* target() const;
@@ -71,6 +76,8 @@ class DeviceContext : public Object {
     Region baseClip_; // surface coordinates
     HWND hwnd_;
     int dpi_ = 96;
+    int pageWidth_ = 0; // > 0: a page size that the target does not tell
+    int pageHeight_ = 0;
     DcState state_;
     std::vector<DcState> saved_;
 };

@@ -107,6 +107,11 @@ COLORREF GetTextColor(HDC hdc);
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count);
 int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format);
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm);
+// Text with tabs expanded: no stops means one every eight average character widths, one
+// stop a fixed spacing, more the positions themselves; stops count from tabOrigin. Returns
+// the width (low word) and height (high word) of the text drawn.
+LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR text, int count, int tabCount,
+                   const int* tabStops, int tabOrigin);
 DWORD GetTextExtent(HDC hdc, LPCSTR text, int count);
 BOOL GetTextExtentPoint(HDC hdc, LPCSTR text, int count, SIZE* size);
 DWORD MoveTo(HDC hdc, int x, int y);

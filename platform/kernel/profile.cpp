@@ -3,6 +3,7 @@
 #include "kernel/profile.h"
 
 #include "core/registry.h"
+#include "gdi/printer.h"
 #include "kernel/dospath.h"
 #include "kernel/ini.h"
 #include "kernel/unique_fd.h"
@@ -377,6 +378,15 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
 }
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size) {
+    // Without a printer of its own in WIN.INI the system's default printer is the one.
+    if (buffer && size > 0 && section && key && lstrcmpi(section, "windows") == 0 &&
+        lstrcmpi(key, "Device") == 0 &&
+        !vx::kernel::lookup(section, key, vx::kernel::kSystemProfile)) {
+        std::string entry = vx::gdi::DefaultPrinterEntry();
+        if (!entry.empty()) {
+            return vx::kernel::copyCut(buffer, size, entry);
+        }
+    }
     return GetPrivateProfileString(section, key, defaultValue, buffer, size,
                                    vx::kernel::kSystemProfile);
 }

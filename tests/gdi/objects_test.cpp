@@ -29,7 +29,7 @@ TEST_F(GdiTest, StaleAndForeignHandlesAreRefused) {
     canvas.dc = vx::gdi::CreateDisplayDC(&canvas.surface, 0, 0, vx::gdi::Region(r), HWND());
     EXPECT_EQ(canvas.count(kWhite), 100);
 
-    EXPECT_EQ(CreateDC("PDF", "x", "y.pdf", nullptr), HDC());
+    EXPECT_EQ(CreateDC("NOSUCH", "x", "y.pdf", nullptr), HDC());
     EXPECT_EQ(Escape(canvas.dc, STARTDOC, 0, nullptr, nullptr), SP_ERROR);
     EXPECT_EQ(GetStockObject(99), HGDIOBJ());
 }
