@@ -523,6 +523,7 @@ HWND GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
 BOOL MapDialogRect(HWND dialog, RECT* rect);
 int DlgDirList(HWND dialog, LPSTR pathSpec, int listId, int staticId, UINT fileType);
 BOOL DlgDirSelect(HWND dialog, LPSTR buffer, int listId);
+int DlgDirListComboBox(HWND dialog, LPSTR pathSpec, int comboId, int staticId, UINT fileType);
 #define DDL_READWRITE 0x0000
 #define DDL_READONLY 0x0001
 #define DDL_HIDDEN 0x0002

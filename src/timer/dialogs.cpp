@@ -2,8 +2,10 @@
 // program. Each opens its dialog with a procedure instance, as the About box does.
 #include "timer/wndproc.h"
 
+#include "lsttimes.h"
 #include "settings/setup_dialog.h"
 #include "setup.h"
+#include "splits/splits.h"
 #include "timer/appstate.h"
 
 // Setup, dialog 100.
@@ -13,5 +15,9 @@ void OpenSetupDialog() {
     FreeProcInstance(lpfnSetup);
 }
 
-// Split Times, dialog 300: not yet in the program.
-void OpenSplitTimesDialog() {}
+// Split Times, dialog 300.
+void OpenSplitTimesDialog() {
+    FARPROC lpfnSplits = MakeProcInstance((FARPROC)LSTTIMESMSGPROC, app.hInst);
+    DialogBox(app.hInst, MAKEINTRESOURCE(IDD_LSTTIMES), app.hWndMain, lpfnSplits);
+    FreeProcInstance(lpfnSplits);
+}
