@@ -104,6 +104,11 @@ LRESULT Button::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         if (!isGroup() && enabled()) {
             if (GetFocus() != hwnd_) {
                 SetFocus(hwnd_);
+                // The focus may be refused: a box opened by the control that had it.
+                // The press then never happened.
+                if (GetFocus() != hwnd_) {
+                    return 0;
+                }
             }
             SetCapture(hwnd_);
             mouseDown_ = true;

@@ -363,6 +363,10 @@ int RunModalDialog(HINSTANCE inst, const res::Dialog* tmpl, HWND owner, DLGPROC 
     if (Window* ownerTop = TopLevelOf(owner)) {
         owner = ownerTop->self;
     }
+    // A modal dialog takes the mouse from whatever held it.
+    if (GetCapture()) {
+        ReleaseCapture();
+    }
     if (disableAll) {
         for (HWND top : TopLevelWindows()) {
             disable(top);

@@ -48,11 +48,28 @@ HWND SetFocus(HWND hwnd) {
     if (old == hwnd) {
         return old;
     }
+    // While the old window hears that it loses the focus, GetFocus already names the new
+    // one, which has not been told yet. If the old window's handler moves the focus itself
+    // (a message box opens), that move wins: the new window is not told it lost a focus
+    // it never got, nor later that it got one.
+    if (u.focusPending) {
+        old = nullptr; // the pending window never heard it had the focus
+        u.focusPending = false;
+    }
     u.focus = hwnd;
     if (old && FindWindowObject(old)) {
+        u.focusPending = true;
         SendMessage(old, WM_KILLFOCUS, static_cast<WPARAM>(hwnd), 0);
+        if (!u.focusPending || u.focus != hwnd) {
+            return old;
+        }
+        u.focusPending = false;
     }
-    if (hwnd && u.focus == hwnd && FindWindowObject(hwnd)) {
+    if (hwnd && !FindWindowObject(hwnd)) {
+        u.focus = nullptr;
+        return old;
+    }
+    if (hwnd) {
         SendMessage(hwnd, WM_SETFOCUS, static_cast<WPARAM>(old), 0);
     }
     return old;

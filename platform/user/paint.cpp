@@ -27,6 +27,19 @@ gdi::Region VisibleClientInSurface(const Window* w) {
         GetClientRect(parent->self, &prc);
         OffsetRect(&prc, po.x, po.y);
         region.intersect(prc);
+        // A sibling above that clips its siblings (a dropped list) stays on top: nothing
+        // below it paints over it.
+        for (HWND sibling : parent->children) {
+            if (sibling == cur->self) {
+                break;
+            }
+            const Window* s = FindWindowObject(sibling);
+            if (s && s->visibleFlag() && (s->style & WS_CLIPSIBLINGS)) {
+                RECT sr = s->rect;
+                OffsetRect(&sr, po.x, po.y);
+                region.subtract(sr);
+            }
+        }
         cur = parent;
     }
     if (w->style & WS_CLIPCHILDREN) {

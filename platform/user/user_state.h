@@ -28,6 +28,7 @@ struct UserState : Service {
     bool quitPosted = false;
     int quitCode = 0;
     HWND focus, active, capture;
+    bool focusPending = false; // the focus moved, the old window is being told
     BYTE keyState[256] = {};
     int sendDepth = 0;
     std::vector<std::unique_ptr<Object>> graveyard; // destroyed windows freed when idle

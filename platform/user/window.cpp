@@ -632,7 +632,10 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     }
     if (!enable) {
         FocusLost(hwnd);
-        if (user().capture == hwnd) {
+        // A disabled window and its children let go of the mouse (a button held down
+        // when a modal box disables its owner).
+        HWND capture = user().capture;
+        if (capture && (capture == hwnd || IsChild(hwnd, capture))) {
             ReleaseCapture();
         }
     }

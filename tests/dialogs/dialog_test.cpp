@@ -220,3 +220,99 @@ TEST_F(DialogFixture, SystemModalBoxStaysOnTopOfEveryWindow) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::pair<int, UINT>> g_focusLog; // control id, WM_SETFOCUS or WM_KILLFOCUS
+HWND g_boxOwner;
+
+LRESULT CALLBACK FocusChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETFOCUS || message == WM_KILLFOCUS) {
+        g_focusLog.push_back({GetDlgCtrlID(hwnd), message});
+        // The first child refuses to let go: it shows a box, as an edit that checks its value.
+        if (message == WM_KILLFOCUS && GetDlgCtrlID(hwnd) == 1) {
+            MessageBox(g_boxOwner, "Value Must Be Positive", "Check", MB_OK);
+        }
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK FocusOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER) {
+        SetFocus(GetDlgItem(hwnd, static_cast<int>(wParam)));
+        return 0;
+    }
+    if (message == WM_USER + 1) {
+        MessageBox(hwnd, "Box", "Box", MB_OK);
+        return 0;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST(FocusAndModalBoxes, BoxOpenedWhileLosingFocusKeepsTheNewWindowOutOfIt) {
+    vx::test::Harness h;
+    HWND owner;
+    h.startWith([&] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = FocusOwnerProc;
+        wc.lpszClassName = "FocusOwner";
+        RegisterClass(&wc);
+        wc.lpfnWndProc = FocusChildProc;
+        wc.lpszClassName = "FocusChild";
+        RegisterClass(&wc);
+        owner = CreateWindow("FocusOwner", "Owner", WS_OVERLAPPED | WS_CAPTION, 0, 0, 200, 100,
+                             nullptr, nullptr, HINSTANCE(), nullptr);
+        g_boxOwner = owner;
+        for (int id : {1, 2}) {
+            CreateWindow("FocusChild", "", WS_CHILD | WS_VISIBLE, id * 50, 10, 40, 20, owner,
+                         HMENU(static_cast<WORD>(id)), HINSTANCE(), nullptr);
+        }
+        ShowWindow(owner, SW_SHOWNORMAL);
+        SetFocus(GetDlgItem(owner, 1));
+        return 0;
+    });
+    g_focusLog.clear();
+    PostMessage(owner, WM_USER, 2, 0); // moves the focus from child 1 to child 2
+    h.idle();
+    ASSERT_NE(h.openBox(), nullptr);
+    h.answerBox(IDOK);
+    // Child 2 was never told of a focus: no WM_KILLFOCUS for a focus it did not get.
+    for (const auto& [id, message] : g_focusLog) {
+        EXPECT_FALSE(id == 2 && message == WM_KILLFOCUS);
+    }
+    EXPECT_EQ(g_focusLog.front(), (std::pair<int, UINT>{1, WM_KILLFOCUS}));
+}
+
+TEST(FocusAndModalBoxes, PressRefusedByABoxLeavesTheButtonUnpressed) {
+    vx::test::Harness h;
+    HWND owner, button;
+    h.startWith([&] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = FocusOwnerProc;
+        wc.lpszClassName = "FocusOwner";
+        RegisterClass(&wc);
+        wc.lpfnWndProc = FocusChildProc;
+        wc.lpszClassName = "FocusChild";
+        RegisterClass(&wc);
+        owner = CreateWindow("FocusOwner", "Owner", WS_OVERLAPPED | WS_CAPTION, 0, 0, 200, 100,
+                             nullptr, nullptr, HINSTANCE(), nullptr);
+        g_boxOwner = owner;
+        CreateWindow("FocusChild", "", WS_CHILD | WS_VISIBLE, 100, 10, 40, 20, owner, HMENU(1),
+                     HINSTANCE(), nullptr);
+        button = CreateWindow("Button", "Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 60,
+                              24, owner, HMENU(5), HINSTANCE(), nullptr);
+        ShowWindow(owner, SW_SHOWNORMAL);
+        SetFocus(GetDlgItem(owner, 1));
+        return 0;
+    });
+    // The press takes the focus from child 1, whose check opens a box; the user answers
+    // it and the button is not left holding the mouse for a press that never came.
+    h.mouseDown(button, 5, 5);
+    ASSERT_NE(h.openBox(), nullptr);
+    h.answerBox(IDOK);
+    EXPECT_EQ(GetCapture(), HWND());
+    EXPECT_EQ(SendMessage(button, BM_GETSTATE, 0, 0) & 0x0004, 0);
+}
+
+} // namespace
