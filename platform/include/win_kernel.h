@@ -44,6 +44,8 @@ int lstrcmp(LPCSTR a, LPCSTR b);
 int lstrcmpi(LPCSTR a, LPCSTR b);
 LPSTR AnsiUpper(LPSTR s);
 LPSTR AnsiLower(LPSTR s);
+// The next character of a text (it stays at the terminating NUL).
+LPSTR AnsiNext(LPCSTR s);
 
 // Files. Paths are DOS paths: drive C: is the root of the file system.
 #define OF_READ 0x0000

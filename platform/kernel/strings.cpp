@@ -73,3 +73,11 @@ LPSTR AnsiUpper(LPSTR s) {
 LPSTR AnsiLower(LPSTR s) {
     return mapCase<vx::kernel::ansiToLower>(s);
 }
+
+// The character set has one byte per character: the next one, or the end of the text.
+LPSTR AnsiNext(LPCSTR s) {
+    if (!s) {
+        return nullptr;
+    }
+    return const_cast<LPSTR>(*s ? s + 1 : s);
+}

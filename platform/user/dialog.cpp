@@ -96,9 +96,12 @@ void FocusControl(HWND control) {
     }
 }
 
+// The first control that takes the focus; its own visibility counts, not the dialog's, so
+// that it is found while WM_INITDIALOG runs on the still hidden dialog.
 HWND FirstTabStop(HWND dlg) {
     for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if ((StyleOf(child) & WS_TABSTOP) && Focusable(child)) {
+        if ((StyleOf(child) & (WS_TABSTOP | WS_VISIBLE)) == (WS_TABSTOP | WS_VISIBLE) &&
+            IsWindowEnabled(child)) {
             return child;
         }
     }

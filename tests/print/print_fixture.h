@@ -1,13 +1,12 @@
 // A private directory per test holding the Windows directory, and a CUPS that cannot be
-// reached unless a test names a default queue; helpers that read a PDF back with poppler.
+// reached unless a test names a default queue.
 #pragma once
 
 #include "core/registry.h"
+#include "print/pdf_text.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -53,30 +52,3 @@ class PrintTest : public ::testing::Test {
         "XDG_CONFIG_HOME", "HOME", "TMPDIR", "CUPS_SERVER", "PAPERSIZE", "LPDEST", "PRINTER"};
     std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
 };
-
-// The standard output of a shell command.
-inline std::string RunCommand(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 4096> buffer;
-        size_t n;
-        while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
-            out.append(buffer.data(), n);
-        }
-        pclose(pipe);
-    }
-    return out;
-}
-
-inline int PdfPages(const fs::path& pdf) {
-    std::string info = RunCommand("pdfinfo '" + pdf.string() + "' 2>/dev/null");
-    size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-// The text of one page (from 1), laid out as on the page.
-inline std::string PdfPageText(const fs::path& pdf, int page) {
-    std::string p = std::to_string(page);
-    return RunCommand("pdftotext -layout -f " + p + " -l " + p + " '" + pdf.string() +
-                      "' - 2>/dev/null");
-}

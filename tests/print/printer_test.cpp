@@ -4,23 +4,7 @@
 
 #include "windows.h"
 
-#include <fstream>
-#include <regex>
-
 namespace {
-
-// The top left of a word on a page of a PDF, in points; {-1, -1} when it is not there.
-std::pair<double, double> WordOrigin(const fs::path& pdf, int page, const std::string& word) {
-    std::string p = std::to_string(page);
-    std::string html = RunCommand("pdftotext -bbox -f " + p + " -l " + p + " '" + pdf.string() +
-                                  "' - 2>/dev/null");
-    std::regex pattern("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>" + word + "</word>");
-    std::smatch m;
-    if (!std::regex_search(html, m, pattern)) {
-        return {-1, -1};
-    }
-    return {std::stod(m[1]), std::stod(m[2])};
-}
 
 int gAbortCalls = 0;
 int gAbortFalseAt = 0; // the call that cancels; 0: never
