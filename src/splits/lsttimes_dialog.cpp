@@ -53,6 +53,9 @@ BOOL LSTTIMESMSGPROC(HWND hDlg, UINT message, WPARAM wParam, LPARAM lParam) {
         case IDC_LST_COPY:
             CopySplitsToClipboard(hDlg);
             break;
+        case IDC_LST_PRINT:
+            PrintSplitTimes(hDlg);
+            break;
         }
         return TRUE;
     case WM_CLOSE:

@@ -80,10 +80,13 @@ class SplitsTest : public ProgramTest {
             SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(i), 0);
             h->idle();
             int height = static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0));
+            int row =
+                static_cast<int>(i) - static_cast<int>(SendMessage(list, LB_GETTOPINDEX, 0, 0));
+            int y = row * height + height / 2;
             if (twice)
-                h->doubleClick(list, 10, height / 2);
+                h->doubleClick(list, 10, y);
             else
-                h->click(list, 10, height / 2);
+                h->click(list, 10, y);
             return true;
         }
         return false;
