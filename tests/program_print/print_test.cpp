@@ -66,6 +66,9 @@ class PrintTest : public ProgramTest {
         setenv("PAPERSIZE", "a4", 1);
         unsetenv("LPDEST");
         unsetenv("PRINTER");
+        startProgram();
+    }
+    virtual void startProgram() {
         start();
         std::lock_guard guard(vx::registry().programLock());
         strcpy(app.szStartClock, "10:00:00");
@@ -261,16 +264,20 @@ TEST_F(PrintTest, ErrorBoxesWhenThereIsNoPrinterOrTheJobCannotStart) {
 
 TEST_F(PrintTest, CancelInTheAbortDialogEndsTheJob) {
     auto [lineHeight, lines] = pageMetrics();
-    for (int key : {VK_ESCAPE, VK_RETURN, VK_SPACE}) {
-        SCOPED_TRACE("key " + std::to_string(key));
+    struct Case {
+        int key;
+        int splits; // three fit one page: the cancel comes at its only page break
+    } cases[] = {{VK_ESCAPE, 2 * lines}, {VK_RETURN, 2 * lines}, {VK_SPACE, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("key " + std::to_string(c.key) + ", splits " + std::to_string(c.splits));
         gDuring = {};
         printToPdf();
         {
             std::lock_guard guard(vx::registry().programLock());
             SendDlgItemMessage(host, kSplitList, LB_RESETCONTENT, 0, 0);
         }
-        splits(2 * lines);
-        print(key);
+        splits(c.splits);
+        print(c.key);
         // While pages went out: the abort dialog up with Cancel focused, the host disabled.
         ASSERT_TRUE(gDuring.seen);
         EXPECT_TRUE(gDuring.abortVisible);
@@ -297,6 +304,42 @@ TEST_F(PrintTest, FailedSubmissionToTheQueueIsReported) {
     EXPECT_EQ(box->owner, host);
     h->answerBox(IDOK);
     EXPECT_TRUE(hostEnabled());
+}
+
+// The real Split Times dialog over a stopwatch run.
+class SplitTimesPrintTest : public PrintTest {
+  protected:
+    void startProgram() override {
+        settings("RUNMODE=150\nVERBOSE=0");
+        start();
+    }
+};
+
+TEST_F(SplitTimesPrintTest, PrintButtonPrintsTheRecordedSplits) {
+    printToPdf();
+    h->advance(100);
+    command(ID_START);
+    h->advance(12000);
+    command(ID_START);
+    h->advance(53000);
+    command(ID_STOP);
+    ASSERT_GE(app.nSplitCount, 2);
+    command(IDM_SAVE);
+    HWND dlg = h->findWindow("Save/Copy");
+    ASSERT_TRUE(dlg);
+    h->clickCenter(GetDlgItem(dlg, kPrintButton));
+    EXPECT_TRUE(h->boxes().empty());
+    ASSERT_EQ(PdfPages(pdf), 1);
+    std::string expected = "Start at " + std::string(app.szStartClock) + " ";
+    for (int i = 0; i < app.nSplitCount; i++) {
+        expected +=
+            std::to_string(i) + " " + app.szSplitTimes[i] + " at " + app.szSplitClocks[i] + " ";
+    }
+    std::string words = PdfPageWords(pdf, 1);
+    EXPECT_NE(words.find(expected), std::string::npos) << words;
+    // Print leaves the dialog open and enabled.
+    EXPECT_EQ(h->findWindow("Save/Copy"), dlg);
+    EXPECT_TRUE(IsWindowEnabled(dlg));
 }
 
 TEST_F(PrintTest, PageSnapshot) {
