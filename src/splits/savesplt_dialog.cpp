@@ -66,6 +66,8 @@ static void InitSaveDialog(HWND hDlg) {
     char szDrive[4] = "";
 
     SendDlgItemMessage(hDlg, IDC_SAVE_TITLE, WM_SETFONT, (WPARAM)app.hFontTitle, 0);
+    // What is typed is read back whole, never cut to another file's name.
+    SendDlgItemMessage(hDlg, IDC_SAVE_NAME, EM_LIMITTEXT, SAVE_NAME_SIZE - 1, 0);
     FillDirLists(hDlg, szDir, szSpec, szSel, szDrive);
     SetDlgItemText(hDlg, IDC_SAVE_NAME, szSpec);
     SendDlgItemMessage(hDlg, IDC_SAVE_NAME, EM_SETSEL, 0, MAKELONG(0, 32767));
