@@ -16,7 +16,11 @@ WM_PID=""
 VEXIL_PID=""
 mkdir -p "$SNAPSHOTS"
 
+E2E_SHELL=$BASHPID
+
 e2e_cleanup() {
+    # Only the test's own shell cleans up, never a subshell that inherited the trap.
+    [ "$BASHPID" = "$E2E_SHELL" ] || return 0
     local pid
     for pid in "$VEXIL_PID" "$WM_PID" "$XVFB_PID"; do
         if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then

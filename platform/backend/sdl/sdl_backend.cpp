@@ -156,10 +156,14 @@ int SdlBackend::screenHeight() const {
 
 // ---- waiting and events ----
 
-bool SdlBackend::inputReady() {
+bool SdlBackend::inputReady(bool socketReadable) {
     if (!display_) {
         return true; // no socket to look at: let SDL look
     }
+    if (!socketReadable && !displayTouched_) {
+        return false;
+    }
+    displayTouched_ = false;
     if (xlib_.eventsQueuedAfterFlush(display_) <= 0) {
         return false;
     }
@@ -177,11 +181,11 @@ void SdlBackend::drainSdl(bool pump) {
     }
 }
 
-void SdlBackend::sleepOnDescriptors(int64_t timeoutNs) {
+bool SdlBackend::sleepOnDescriptors(int64_t timeoutNs) {
     if (displayFd_ < 0) {
         int ms = timeoutNs < 0 ? -1 : static_cast<int>((timeoutNs + kNsPerMs - 1) / kNsPerMs);
         SDL_WaitEventTimeout(nullptr, ms);
-        return;
+        return true;
     }
     pollfd fds[2] = {{displayFd_, POLLIN, 0}, {wakeFd_.get(), POLLIN, 0}};
     nfds_t count = wakeFd_.valid() ? 2 : 1;
@@ -191,9 +195,11 @@ void SdlBackend::sleepOnDescriptors(int64_t timeoutNs) {
         uint64_t value = 0;
         [[maybe_unused]] ssize_t n = read(wakeFd_.get(), &value, sizeof value);
     }
+    return ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
 }
 
 void SdlBackend::waitEvents(int64_t deadlineMs) {
+    bool socketReadable = false;
     for (;;) {
         if (!events_.empty()) {
             return;
@@ -202,7 +208,7 @@ void SdlBackend::waitEvents(int64_t deadlineMs) {
         if (settle) {
             settleAtMs_ = -1;
         }
-        drainSdl(settle || inputReady());
+        drainSdl(inputReady(socketReadable) || settle);
         if (!events_.empty() || (deadlineMs >= 0 && clock_.nsUntil(deadlineMs) <= 0)) {
             return;
         }
@@ -210,13 +216,14 @@ void SdlBackend::waitEvents(int64_t deadlineMs) {
         if (settleAtMs_ >= 0 && (wakeMs < 0 || settleAtMs_ < wakeMs)) {
             wakeMs = settleAtMs_;
         }
-        sleepOnDescriptors(wakeMs < 0 ? -1 : std::max<int64_t>(clock_.nsUntil(wakeMs), 0));
+        socketReadable =
+            sleepOnDescriptors(wakeMs < 0 ? -1 : std::max<int64_t>(clock_.nsUntil(wakeMs), 0));
     }
 }
 
 bool SdlBackend::pollEvent(InputEvent& event) {
     if (events_.empty()) {
-        drainSdl(inputReady());
+        drainSdl(inputReady(false));
     }
     if (events_.empty()) {
         return false;
@@ -333,6 +340,7 @@ void SdlBackend::translateWindowEvent(const SDL_WindowEvent& ev) {
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         // The window surface still holds the pixels: show them again.
+        displayTouched_ = true;
         if (window && window->presented && SDL_UpdateWindowSurface(window->get()) == 0) {
             return;
         }
@@ -357,6 +365,11 @@ NativeWindow* SdlBackend::find(uint32_t native) const {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
+NativeWindow* SdlBackend::touch(uint32_t native) {
+    displayTouched_ = true;
+    return find(native);
+}
+
 void SdlBackend::attachDisplay(SDL_Window* window) {
     if (display_) {
         return;
@@ -379,6 +392,7 @@ uint32_t SdlBackend::createWindow(const NativeSpec& spec) {
     if (spec.alwaysOnTop) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     }
+    displayTouched_ = true;
     SDL_Window* window = SDL_CreateWindow(Latin1ToUtf8(spec.title).c_str(), spec.x, spec.y,
                                           std::max(spec.width, 1), std::max(spec.height, 1), flags);
     if (!window) {
@@ -402,7 +416,7 @@ void SdlBackend::destroyWindow(uint32_t native) {
 }
 
 void SdlBackend::setTitle(uint32_t native, const std::string& title) {
-    NativeWindow* window = find(native);
+    NativeWindow* window = touch(native);
     if (!window) {
         return;
     }
@@ -413,7 +427,7 @@ void SdlBackend::setTitle(uint32_t native, const std::string& title) {
 }
 
 void SdlBackend::setIcon(uint32_t native, int width, int height, const uint32_t* argb) {
-    NativeWindow* window = find(native);
+    NativeWindow* window = touch(native);
     if (!window || !argb || width <= 0 || height <= 0) {
         return;
     }
@@ -426,7 +440,7 @@ void SdlBackend::setIcon(uint32_t native, int width, int height, const uint32_t*
 }
 
 void SdlBackend::moveWindow(uint32_t native, int x, int y) {
-    NativeWindow* window = find(native);
+    NativeWindow* window = touch(native);
     if (!window) {
         return;
     }
@@ -438,7 +452,7 @@ void SdlBackend::moveWindow(uint32_t native, int x, int y) {
 }
 
 void SdlBackend::resizeWindow(uint32_t native, int width, int height) {
-    NativeWindow* window = find(native);
+    NativeWindow* window = touch(native);
     if (!window) {
         return;
     }
@@ -459,26 +473,26 @@ void SdlBackend::resizeWindow(uint32_t native, int width, int height) {
 }
 
 void SdlBackend::showWindow(uint32_t native) {
-    if (NativeWindow* window = find(native)) {
+    if (NativeWindow* window = touch(native)) {
         SDL_ShowWindow(window->get());
         SDL_RaiseWindow(window->get());
     }
 }
 
 void SdlBackend::hideWindow(uint32_t native) {
-    if (NativeWindow* window = find(native)) {
+    if (NativeWindow* window = touch(native)) {
         SDL_HideWindow(window->get());
     }
 }
 
 void SdlBackend::minimizeWindow(uint32_t native) {
-    if (NativeWindow* window = find(native)) {
+    if (NativeWindow* window = touch(native)) {
         SDL_MinimizeWindow(window->get());
     }
 }
 
 void SdlBackend::restoreWindow(uint32_t native) {
-    NativeWindow* window = find(native);
+    NativeWindow* window = touch(native);
     if (!window) {
         return;
     }
@@ -493,7 +507,7 @@ void SdlBackend::restoreWindow(uint32_t native) {
 }
 
 void SdlBackend::flashWindow(uint32_t native, bool on) {
-    NativeWindow* window = find(native);
+    NativeWindow* window = touch(native);
     if (!window) {
         return;
     }
@@ -511,7 +525,7 @@ void SdlBackend::flashWindow(uint32_t native, bool on) {
 }
 
 void SdlBackend::present(uint32_t native, const gdi::Surface& surface, int x, int y, int w, int h) {
-    NativeWindow* window = find(native);
+    NativeWindow* window = touch(native);
     if (!window) {
         return;
     }
@@ -561,10 +575,12 @@ void SdlBackend::present(uint32_t native, const gdi::Surface& surface, int x, in
 // ---- clipboard ----
 
 void SdlBackend::setClipboardText(const std::string& text) {
+    displayTouched_ = true;
     SDL_SetClipboardText(Latin1ToUtf8(text).c_str());
 }
 
 std::string SdlBackend::clipboardText() {
+    displayTouched_ = true;
     char* text = SDL_GetClipboardText();
     if (!text) {
         return {};

@@ -92,15 +92,20 @@ class SdlBackend : public Backend {
   private:
     SdlBackend();
     NativeWindow* find(uint32_t native) const;
+    // find() for a call that will talk to the display.
+    NativeWindow* touch(uint32_t native);
     // Moves SDL's queued events into ours, translated; pumps SDL first when `pump`.
     void drainSdl(bool pump);
     void translate(const SDL_Event& event);
     void translateWindowEvent(const SDL_WindowEvent& event);
-    // True when input may be waiting that SDL has not seen yet.
-    bool inputReady();
+    // True when input may be waiting that SDL has not seen yet. `socketReadable`: the
+    // display socket has data; otherwise only a call that talked to the display since the
+    // last look can have queued any.
+    bool inputReady(bool socketReadable);
     // Sleeps until the display socket or the wake descriptor is readable, or the timeout
     // (nanoseconds; negative: none) passes.
-    void sleepOnDescriptors(int64_t timeoutNs);
+    // Returns true when the display socket became readable.
+    bool sleepOnDescriptors(int64_t timeoutNs);
     void attachDisplay(SDL_Window* window);
     static int OnSdlEvent(void* self, SDL_Event* event);
 
@@ -108,8 +113,11 @@ class SdlBackend : public Backend {
     XlibLink xlib_;
     void* display_ = nullptr; // SDL's X connection, once a window exists
     int displayFd_ = -1;
-    int64_t settleAtMs_ = -1; // when to pump once more after input (steady ms)
-    kernel::UniqueFd wakeFd_; // written when another thread queues an SDL event
+    int64_t settleAtMs_ = -1;
+    // Xlib may hold unsent requests or events read along with replies: set by every call
+    // that talks to the display, cleared once the queue has been looked at.
+    bool displayTouched_ = true; // when to pump once more after input (steady ms)
+    kernel::UniqueFd wakeFd_;    // written when another thread queues an SDL event
     SDL_threadID thread_;
     int dpi_ = 96;
     std::deque<InputEvent> events_;
