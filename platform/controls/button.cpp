@@ -362,27 +362,10 @@ void Button::paintCheck(HDC hdc, const RECT& rc, const std::string& text) {
     }
 }
 
-LRESULT CALLBACK ButtonProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowData(hwnd, reinterpret_cast<intptr_t>(new Button(hwnd)));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    Button* button = StateOf<Button>(hwnd);
-    if (!button) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowData(hwnd, 0);
-        delete button;
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    return button->handle(message, wParam, lParam);
-}
-
 } // namespace
 
 void RegisterButtonClass() {
-    RegisterControlClass("Button", ButtonProc, 0, IDC_ARROW);
+    RegisterControlClass("Button", ControlWindowProc<Button>, 0, IDC_ARROW);
 }
 
 } // namespace vx::controls

@@ -12,6 +12,26 @@ template <class T> T* StateOf(HWND hwnd) {
     return reinterpret_cast<T*>(GetWindowData(hwnd));
 }
 
+// The window procedure of a control whose state T(hwnd) lives from WM_NCCREATE to
+// WM_NCDESTROY and answers the messages in between with handle().
+template <class T>
+LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        SetWindowData(hwnd, reinterpret_cast<intptr_t>(new T(hwnd)));
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    T* control = StateOf<T>(hwnd);
+    if (!control) {
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        SetWindowData(hwnd, 0);
+        delete control;
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    return control->handle(message, wParam, lParam);
+}
+
 // WM_COMMAND to the parent with the Win16 packing: id, then the control and the code.
 void NotifyParent(HWND hwnd, WORD code);
 

@@ -950,27 +950,10 @@ void Edit::paint() {
     EndPaint(hwnd_, &ps);
 }
 
-LRESULT CALLBACK EditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowData(hwnd, reinterpret_cast<intptr_t>(new Edit(hwnd)));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    Edit* edit = StateOf<Edit>(hwnd);
-    if (!edit) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowData(hwnd, 0);
-        delete edit;
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    return edit->handle(message, wParam, lParam);
-}
-
 } // namespace
 
 void RegisterEditClass() {
-    RegisterControlClass("Edit", EditProc, CS_DBLCLKS, IDC_IBEAM);
+    RegisterControlClass("Edit", ControlWindowProc<Edit>, CS_DBLCLKS, IDC_IBEAM);
 }
 
 } // namespace vx::controls

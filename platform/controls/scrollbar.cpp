@@ -262,23 +262,6 @@ void ScrollBar::paint() {
     EndPaint(hwnd_, &ps);
 }
 
-LRESULT CALLBACK ScrollBarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowData(hwnd, reinterpret_cast<intptr_t>(new ScrollBar(hwnd)));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    ScrollBar* bar = StateOf<ScrollBar>(hwnd);
-    if (!bar) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowData(hwnd, 0);
-        delete bar;
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    return bar->handle(message, wParam, lParam);
-}
-
 // The scroll information that a call names: a scroll bar control's own for SB_CTL, the
 // window's standard bar for SB_VERT and SB_HORZ; null when there is none.
 ScrollInfo* FindScrollInfo(HWND hwnd, int bar, ScrollBar** control) {
@@ -310,7 +293,7 @@ void Redraw(HWND hwnd, ScrollBar* control) {
 } // namespace
 
 void RegisterScrollBarClass() {
-    RegisterControlClass("ScrollBar", ScrollBarProc, 0, IDC_ARROW);
+    RegisterControlClass("ScrollBar", ControlWindowProc<ScrollBar>, 0, IDC_ARROW);
 }
 
 } // namespace vx::controls

@@ -196,27 +196,10 @@ void Static::paint() {
     EndPaint(hwnd_, &ps);
 }
 
-LRESULT CALLBACK StaticProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        SetWindowData(hwnd, reinterpret_cast<intptr_t>(new Static(hwnd)));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    Static* control = StateOf<Static>(hwnd);
-    if (!control) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowData(hwnd, 0);
-        delete control;
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    return control->handle(message, wParam, lParam);
-}
-
 } // namespace
 
 void RegisterStaticClass() {
-    RegisterControlClass("Static", StaticProc, 0, IDC_ARROW);
+    RegisterControlClass("Static", ControlWindowProc<Static>, 0, IDC_ARROW);
 }
 
 } // namespace vx::controls
