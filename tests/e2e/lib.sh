@@ -152,15 +152,29 @@ screenshot() {
     import -window "$1" "png:$2" || fail "cannot take a screenshot of window $1"
 }
 
-program_running() { kill -0 "$VEXIL_PID" 2>/dev/null; }
+# True while the program runs (a process that ended but is not yet reaped does not).
+program_running() {
+    local state
+    state=$(sed 's/.*) //' "/proc/$VEXIL_PID/stat" 2>/dev/null | cut -d' ' -f1) || return 1
+    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
 
-# wait_for_exit [SECONDS]: waits for the program to end and prints its exit code.
+# wait_for_exit [SECONDS]: waits for the program to end and prints its exit code. Works in
+# a command substitution too: the code of an unreaped process is read from /proc.
 wait_for_exit() {
-    local limit=${1:-20}
+    local limit=${1:-20} status code=0
     poll_until "$limit" eval '! program_running' || fail "the program did not end within ${limit}s"
-    local code=0
-    wait "$VEXIL_PID" || code=$?
-    VEXIL_PID=""
+    # Field 52 of /proc/PID/stat is the wait status of a process that has ended.
+    status=$(sed 's/.*) //' "/proc/$VEXIL_PID/stat" 2>/dev/null | cut -d' ' -f50) || status=""
+    if [ -n "$status" ]; then
+        if ((status & 0x7f)); then
+            code=$((128 + (status & 0x7f)))
+        else
+            code=$(((status >> 8) & 0xff))
+        fi
+    else
+        wait "$VEXIL_PID" 2>/dev/null || code=$?
+    fi
     echo "$code"
 }
 

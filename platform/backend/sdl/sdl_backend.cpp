@@ -164,6 +164,7 @@ bool SdlBackend::inputReady(bool socketReadable) {
         return false;
     }
     displayTouched_ = false;
+    lastSocketLookMs_ = clock_.steadyMs();
     if (xlib_.eventsQueuedAfterFlush(display_) <= 0) {
         return false;
     }
@@ -218,12 +219,15 @@ void SdlBackend::waitEvents(int64_t deadlineMs) {
         }
         socketReadable =
             sleepOnDescriptors(wakeMs < 0 ? -1 : std::max<int64_t>(clock_.nsUntil(wakeMs), 0));
+        lastSocketLookMs_ = clock_.steadyMs();
     }
 }
 
 bool SdlBackend::pollEvent(InputEvent& event) {
+    // A program that only peeks (a modal loop busy with sound, say) must still see input;
+    // looking at the socket once a millisecond is enough for that.
     if (events_.empty()) {
-        drainSdl(inputReady(false));
+        drainSdl(inputReady(clock_.steadyMs() - lastSocketLookMs_ >= 1));
     }
     if (events_.empty()) {
         return false;

@@ -116,8 +116,10 @@ class SdlBackend : public Backend {
     int64_t settleAtMs_ = -1;
     // Xlib may hold unsent requests or events read along with replies: set by every call
     // that talks to the display, cleared once the queue has been looked at.
-    bool displayTouched_ = true; // when to pump once more after input (steady ms)
-    kernel::UniqueFd wakeFd_;    // written when another thread queues an SDL event
+    bool displayTouched_ = true;
+    int64_t lastSocketLookMs_ = 0; // when the display socket was last looked at // when to pump
+                                   // once more after input (steady ms)
+    kernel::UniqueFd wakeFd_;      // written when another thread queues an SDL event
     SDL_threadID thread_;
     int dpi_ = 96;
     std::deque<InputEvent> events_;
