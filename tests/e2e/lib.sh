@@ -59,35 +59,77 @@ poll_until() {
     done
 }
 
-# Starts Xvfb on a display number it chooses itself, then openbox; exports DISPLAY.
+# Starts Xvfb on a display number it chooses itself, then openbox; exports DISPLAY. A
+# desktop that fails to come up (a busy machine, a server lost at start) is tried again,
+# up to three times: that is the test machine's trouble, not the program's.
 start_desktop() {
-    local fifo="$E2E_TMP/displayfd"
+    local attempt
+    for attempt in 1 2 3; do
+        if try_start_desktop; then
+            return 0
+        fi
+        echo "desktop attempt $attempt failed: $(cat "$E2E_TMP/desktop.err")" >&2
+        stop_desktop
+    done
+    fail "no desktop after three attempts"
+}
+
+try_start_desktop() {
+    local fifo="$E2E_TMP/displayfd" number
+    rm -f "$fifo"
     mkfifo "$fifo"
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" >"$E2E_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
-    local number
     if ! read -r -t 20 number <"$fifo"; then
-        fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+        echo "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")" >"$E2E_TMP/desktop.err"
+        return 1
     fi
     export DISPLAY=":$number"
-    poll_until 20 xdpyinfo || fail "display $DISPLAY does not answer"
+    if ! poll_until 20 xdpyinfo; then
+        echo "display $DISPLAY does not answer" >"$E2E_TMP/desktop.err"
+        return 1
+    fi
     openbox --sm-disable --config-file "$E2E_DIR/openbox-rc.xml" >"$E2E_TMP/openbox.log" 2>&1 &
     WM_PID=$!
-    poll_until 20 xprop -root -notype _NET_SUPPORTING_WM_CHECK ||
-        fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
-    poll_until 20 wm_ready || fail "openbox did not start: $(cat "$E2E_TMP/openbox.log")"
+    if ! poll_until 20 wm_ready; then
+        echo "openbox did not start: $(cat "$E2E_TMP/openbox.log")" >"$E2E_TMP/desktop.err"
+        return 1
+    fi
+}
+
+stop_desktop() {
+    local pid
+    for pid in "$WM_PID" "$XVFB_PID"; do
+        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+    done
+    WM_PID=""
+    XVFB_PID=""
 }
 
 wm_ready() { xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
 
 # start_vexil [NAME=VALUE...]: starts the program with a fresh XDG_CONFIG_HOME and the
-# given environment.
+# given environment. A small watcher shell waits for it and writes its exit status to a
+# file, so that any shell (a command substitution too) can learn it.
 start_vexil() {
     export XDG_CONFIG_HOME="$E2E_TMP/config"
     mkdir -p "$XDG_CONFIG_HOME"
     VEXIL_LOG="$E2E_TMP/vexil.log"
-    env "$@" "$VEXIL" >"$VEXIL_LOG" 2>&1 &
-    VEXIL_PID=$!
+    VEXIL_STATUS="$E2E_TMP/vexil.status"
+    rm -f "$VEXIL_STATUS" "$E2E_TMP/vexil.pid"
+    (
+        env "$@" "$VEXIL" >"$VEXIL_LOG" 2>&1 &
+        echo $! >"$E2E_TMP/vexil.pid"
+        code=0
+        wait $! || code=$?
+        echo "$code" >"$VEXIL_STATUS.tmp"
+        mv "$VEXIL_STATUS.tmp" "$VEXIL_STATUS"
+    ) &
+    poll_until 10 test -s "$E2E_TMP/vexil.pid" || fail "the program did not start"
+    VEXIL_PID=$(cat "$E2E_TMP/vexil.pid")
 }
 
 # The program's mapped top-level windows, one id a line.
@@ -152,30 +194,13 @@ screenshot() {
     import -window "$1" "png:$2" || fail "cannot take a screenshot of window $1"
 }
 
-# True while the program runs (a process that ended but is not yet reaped does not).
-program_running() {
-    local state
-    state=$(sed 's/.*) //' "/proc/$VEXIL_PID/stat" 2>/dev/null | cut -d' ' -f1) || return 1
-    [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
-}
+program_running() { [ ! -e "$VEXIL_STATUS" ]; }
 
-# wait_for_exit [SECONDS]: waits for the program to end and prints its exit code. Works in
-# a command substitution too: the code of an unreaped process is read from /proc.
+# wait_for_exit [SECONDS]: waits for the program to end and prints its exit code.
 wait_for_exit() {
-    local limit=${1:-20} status code=0
-    poll_until "$limit" eval '! program_running' || fail "the program did not end within ${limit}s"
-    # Field 52 of /proc/PID/stat is the wait status of a process that has ended.
-    status=$(sed 's/.*) //' "/proc/$VEXIL_PID/stat" 2>/dev/null | cut -d' ' -f50) || status=""
-    if [ -n "$status" ]; then
-        if ((status & 0x7f)); then
-            code=$((128 + (status & 0x7f)))
-        else
-            code=$(((status >> 8) & 0xff))
-        fi
-    else
-        wait "$VEXIL_PID" 2>/dev/null || code=$?
-    fi
-    echo "$code"
+    local limit=${1:-20}
+    poll_until "$limit" test -e "$VEXIL_STATUS" || fail "the program did not end within ${limit}s"
+    cat "$VEXIL_STATUS"
 }
 
 # client_size WINDOW: "WIDTH HEIGHT" of the window's content (the X client window).
