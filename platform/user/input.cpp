@@ -3,6 +3,8 @@
 #include "core/window.h"
 #include "user/user_state.h"
 
+#include <cctype>
+
 namespace vx {
 namespace {
 
@@ -147,11 +149,17 @@ void HandleText(const InputEvent& e) {
     if (e.ch == 0 || e.ch > 0xFF) {
         return;
     }
-    bool system = e.alt;
+    // With Alt or Ctrl held, TranslateMessage makes the character of a letter or digit
+    // from its key (WM_SYSCHAR, a control character); text the desktop reports as well
+    // would come twice. Other characters typed so (AltGr on many layouts) are text.
+    if ((e.alt || e.ctrl) && std::isalnum(static_cast<int>(e.ch))) {
+        return;
+    }
+    bool system = false;
     HWND target = KeyTarget(&system);
     if (target) {
         PostMessage(target, system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(e.ch),
-                    MAKELPARAM(1, e.alt ? 0x2000 : 0));
+                    MAKELPARAM(1, 0));
     }
 }
 

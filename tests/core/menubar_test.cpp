@@ -75,6 +75,11 @@ TEST_F(MenuBar, AltAndTheMnemonicSendTheCommand) {
     EXPECT_EQ(g_commands[1], 1000);
 }
 
+TEST_F(MenuBar, AltLetterReportedAlsoAsTextSendsOneCommand) {
+    h.keyWithText('A', 'a', false, false, true);
+    EXPECT_EQ(g_commands, (std::vector<WPARAM>{1000}));
+}
+
 TEST_F(MenuBar, ItemsChangeByPositionAndTheBarFollows) {
     HMENU bar = GetMenu(window);
     ASSERT_EQ(GetMenuItemCount(bar), 3);

@@ -349,6 +349,12 @@ void Harness::key(int vk, bool shift, bool ctrl, bool alt) {
     keyUp(vk, shift, ctrl, alt);
 }
 
+void Harness::keyWithText(int vk, uint32_t ch, bool shift, bool ctrl, bool alt) {
+    keyDown(vk, shift, ctrl, alt);
+    impl_->keyEvent(InputType::Text, 0, shift, ctrl, alt, ch);
+    keyUp(vk, shift, ctrl, alt);
+}
+
 void Harness::type(const std::string& text) {
     for (char c : text) {
         bool shift;

@@ -71,6 +71,9 @@ class Harness {
     void keyUp(int vk, bool shift = false, bool ctrl = false, bool alt = false);
     // A key pressed and released, with the character it types (0: none).
     void key(int vk, bool shift = false, bool ctrl = false, bool alt = false);
+    // A key that the desktop also reports as typed text although a modifier is held, as
+    // some desktops do for Alt+letter.
+    void keyWithText(int vk, uint32_t ch, bool shift, bool ctrl, bool alt);
     // Types text: each character as its key down, character and key up.
     void type(const std::string& text);
     // The desktop's close button of a top-level window.
