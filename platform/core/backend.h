@@ -40,6 +40,7 @@ enum class InputType : uint8_t {
     Restored,  // the desktop restored the window
     FocusIn,   // the native window became the active one
     FocusOut,
+    Moved, // the user moved the window: its content is now at x, y on the screen
 };
 
 struct InputEvent {

@@ -88,6 +88,9 @@ bool ContentPointOf(HWND hwnd, POINT client, uint32_t* native, POINT* content);
 // The top-level window of a native window.
 HWND WindowOfNative(uint32_t native);
 
+// The desktop moved a top-level window: its native content is now at (x, y).
+void TopLevelMovedTo(Window* w, int x, int y);
+
 // Top-level windows in creation order.
 std::vector<HWND> TopLevelWindows();
 

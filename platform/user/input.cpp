@@ -211,6 +211,11 @@ void HandleInputEvent(const InputEvent& e) {
         break;
     case InputType::FocusOut:
         break;
+    case InputType::Moved:
+        if (top && !top->isChild()) {
+            TopLevelMovedTo(top, e.x, e.y);
+        }
+        break;
     }
 }
 

@@ -128,6 +128,17 @@ static RECT NativeContentRect(const Window* w) {
     return r;
 }
 
+void TopLevelMovedTo(Window* w, int x, int y) {
+    RECT content = NativeContentRect(w);
+    int dx = x - content.left, dy = y - content.top;
+    if (dx == 0 && dy == 0) {
+        return;
+    }
+    OffsetRect(&w->rect, dx, dy);
+    RECT client = ClientScreenRect(w);
+    SendMessage(w->self, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
+}
+
 RECT ClientScreenRect(const Window* w) {
     Insets in = InsetsOf(w);
     RECT r{in.left, in.top, (w->rect.right - w->rect.left) - in.right,

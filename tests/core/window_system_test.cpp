@@ -327,6 +327,27 @@ TEST_F(WindowSystem, GeometryAndTextFollowTheWindowsRules) {
     EXPECT_EQ(HIWORD(GetDialogBaseUnits()), 16);
 }
 
+TEST_F(WindowSystem, WindowMovedByTheUserKeepsItsGeometryTrue) {
+    HWND top;
+    h.startWith([&] {
+        RegisterTestClass();
+        top = MakeTopLevel();
+        ShowWindow(top, SW_SHOWNORMAL);
+        return 0;
+    });
+    RECT before;
+    GetWindowRect(top, &before);
+    h.dragWindow(top, 300, 200);
+    POINT origin{0, 0};
+    ClientToScreen(top, &origin);
+    EXPECT_EQ(origin.x, 300);
+    EXPECT_EQ(origin.y, 200);
+    RECT after;
+    GetWindowRect(top, &after);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
 TEST(Clock, VirtualLocalTimeAndTicks) {
     vx::test::HarnessOptions options;
     options.hour = 23;

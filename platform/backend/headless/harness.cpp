@@ -390,6 +390,26 @@ void Harness::closeWindow(HWND topLevel) {
     impl_->deliver(e);
 }
 
+void Harness::dragWindow(HWND topLevel, int x, int y) {
+    InputEvent e;
+    {
+        std::lock_guard guard(impl_->lock);
+        Window* w = FindWindowObject(topLevel);
+        if (!w || !w->top) {
+            return;
+        }
+        // The native content holds the menu bar above the client area.
+        RECT client = ClientScreenRect(w);
+        const NativeRecord* native = impl_->backend->native(w->top->native);
+        e.native = w->top->native;
+        e.x = x + (native ? native->spec.x - client.left : 0);
+        e.y = y + (native ? native->spec.y - client.top : 0);
+        impl_->backend->moveWindow(w->top->native, e.x, e.y);
+    }
+    e.type = InputType::Moved;
+    impl_->deliver(e);
+}
+
 void Harness::idle() { impl_->kick(); }
 
 bool Harness::finished() const {

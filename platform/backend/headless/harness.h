@@ -78,6 +78,8 @@ class Harness {
     void type(const std::string& text);
     // The desktop's close button of a top-level window.
     void closeWindow(HWND topLevel);
+    // The user drags a top-level window so that its client area's top left is at (x, y).
+    void dragWindow(HWND topLevel, int x, int y);
 
     // Waits until the program is idle (after posting from the test, say).
     void idle();

@@ -342,6 +342,11 @@ void SdlBackend::translateWindowEvent(const SDL_WindowEvent& ev) {
     case SDL_WINDOWEVENT_FOCUS_LOST:
         e.type = InputType::FocusOut;
         break;
+    case SDL_WINDOWEVENT_MOVED:
+        e.type = InputType::Moved;
+        e.x = ev.data1;
+        e.y = ev.data2;
+        break;
     case SDL_WINDOWEVENT_EXPOSED:
         // The window surface still holds the pixels: show them again.
         displayTouched_ = true;
