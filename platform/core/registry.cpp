@@ -1,5 +1,7 @@
 #include "core/registry.h"
 
+#include <atomic>
+
 namespace vx {
 
 void Registry::reset() {
@@ -8,6 +10,11 @@ void Registry::reset() {
     auto old = std::move(services_);
     services_.clear();
     old.clear();
+}
+
+size_t Registry::NextServiceSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 Registry& registry() {

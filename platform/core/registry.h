@@ -7,8 +7,7 @@
 
 #include <memory>
 #include <mutex>
-#include <typeindex>
-#include <unordered_map>
+#include <vector>
 
 namespace vx {
 
@@ -25,13 +24,18 @@ class Registry {
     bool hasBackend() const { return backend_ != nullptr; }
     void setBackend(Backend* backend) { backend_ = backend; }
 
-    // The state of a subsystem; created on first use, dropped by reset().
+    // The state of a subsystem; created on first use, dropped by reset(). Each service
+    // type has its own slot, so a lookup is an index, not a hash (the tick path uses it).
     template <class T> T& service() {
-        auto it = services_.find(std::type_index(typeid(T)));
-        if (it == services_.end()) {
-            it = services_.emplace(std::type_index(typeid(T)), std::make_unique<T>()).first;
+        static const size_t slot = NextServiceSlot();
+        if (slot >= services_.size()) {
+            services_.resize(slot + 1);
         }
-        return static_cast<T&>(*it->second);
+        std::unique_ptr<Service>& entry = services_[slot];
+        if (!entry) {
+            entry = std::make_unique<T>();
+        }
+        return static_cast<T&>(*entry);
     }
 
     // Program lock: the program thread holds it while it runs and releases it while it
@@ -42,8 +46,10 @@ class Registry {
     void reset();
 
   private:
+    static size_t NextServiceSlot();
+
     Backend* backend_ = nullptr;
-    std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
+    std::vector<std::unique_ptr<Service>> services_;
     std::recursive_mutex programLock_;
 };
 
