@@ -46,8 +46,8 @@ bool MatchesDosWildcard(const std::string& name, const std::string& pattern) {
     return Glob(name.c_str(), pattern.c_str());
 }
 
-std::optional<std::vector<std::string>> DirectoryEntries(UINT attributes, const char* spec) {
-    std::string s = spec && *spec ? spec : "*.*";
+std::optional<std::vector<std::string>> DirectoryEntries(UINT attributes, const char* pathSpec) {
+    std::string s = pathSpec && *pathSpec ? pathSpec : "*.*";
     size_t cut = s.find_last_of("\\/:");
     std::string pattern = cut == std::string::npos ? s : s.substr(cut + 1);
     std::string dir = cut == std::string::npos ? "." : s.substr(0, cut + 1);

@@ -13,8 +13,8 @@ namespace vx::controls {
 // Whether a file name matches a DOS wildcard ("*.*", "*.txt", "a?c"), ignoring case.
 bool MatchesDosWildcard(const std::string& name, const std::string& pattern);
 
-// The entries for a file spec (a wildcard, optionally after a DOS directory) and DDL_
+// The entries for a file pattern (a wildcard, optionally after a DOS directory) and DDL_
 // attributes; none when the directory cannot be read.
-std::optional<std::vector<std::string>> DirectoryEntries(UINT attributes, const char* spec);
+std::optional<std::vector<std::string>> DirectoryEntries(UINT attributes, const char* pathSpec);
 
 } // namespace vx::controls

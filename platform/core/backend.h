@@ -88,7 +88,7 @@ class Backend {
     virtual void sleepUntil(int64_t targetMs) = 0;
 
     // Native windows. 0 is never a valid native id.
-    virtual uint32_t createWindow(const NativeSpec& spec) = 0;
+    virtual uint32_t createWindow(const NativeSpec& request) = 0;
     virtual void destroyWindow(uint32_t native) = 0;
     virtual void setTitle(uint32_t native, const std::string& title) = 0;
     virtual void setIcon(uint32_t native, int width, int height, const uint32_t* argb) = 0;

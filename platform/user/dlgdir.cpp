@@ -1,5 +1,5 @@
 // Directory lists of dialogs: DlgDirList and DlgDirListComboBox fill a list or combo box
-// with the entries of a path spec, make the spec's drive and directory current and show the
+// with the entries of a path pattern, make the pattern's drive and directory current and show the
 // current directory in a static control; DlgDirSelect reads the chosen entry back.
 #include "kernel/dospath.h"
 #include "windows.h"
@@ -31,20 +31,20 @@ bool IsDirectoryPath(const std::string& dosPath) {
     return host && std::filesystem::is_directory(*host, error);
 }
 
-// A path spec split into the drive and directory to make current and the file pattern.
+// A path pattern split into the drive and directory to make current and the file pattern.
 struct SplitSpec {
     std::string directory; // "c:\home\", "sub\", "c:", or empty
-    std::string pattern;   // "*.txt"; "*.*" when the spec names a directory or nothing
+    std::string pattern;   // "*.txt"; "*.*" when the path names a directory or nothing
 };
 
-SplitSpec Split(const std::string& spec) {
+SplitSpec Split(const std::string& path) {
     SplitSpec out;
-    size_t cut = spec.find_last_of("\\/:");
-    out.directory = cut == std::string::npos ? "" : spec.substr(0, cut + 1);
-    out.pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
-    // A spec that names a directory ("c:\home", "..") lists all of that directory.
-    if (!out.pattern.empty() && !HasWildcard(out.pattern) && IsDirectoryPath(spec)) {
-        out.directory = spec;
+    size_t cut = path.find_last_of("\\/:");
+    out.directory = cut == std::string::npos ? "" : path.substr(0, cut + 1);
+    out.pattern = cut == std::string::npos ? path : path.substr(cut + 1);
+    // A path that names a directory ("c:\home", "..") lists all of that directory.
+    if (!out.pattern.empty() && !HasWildcard(out.pattern) && IsDirectoryPath(path)) {
+        out.directory = path;
         out.pattern.clear();
     }
     if (out.pattern.empty()) {
@@ -90,21 +90,21 @@ int FillDirControl(HWND dialog, LPSTR pathSpec, int controlId, int staticId, UIN
     if (controlId && !control) {
         return FALSE;
     }
-    SplitSpec spec = Split(pathSpec);
-    if (!spec.directory.empty() && !EnterDirectory(spec.directory)) {
+    SplitSpec parts = Split(pathSpec);
+    if (!parts.directory.empty() && !EnterDirectory(parts.directory)) {
         return FALSE;
     }
     if (control) {
         SendMessage(control, messages.reset, 0, 0);
         SendMessage(control, messages.dir, static_cast<WPARAM>(fileType),
-                    reinterpret_cast<LPARAM>(spec.pattern.c_str()));
+                    reinterpret_cast<LPARAM>(parts.pattern.c_str()));
     }
     if (staticId) {
         SetDlgItemText(dialog, staticId, CurrentDirectoryText().c_str());
     }
     // Only the file-name part stays in the caller's buffer, which never has to grow.
-    if (spec.pattern.size() <= std::strlen(pathSpec)) {
-        std::memcpy(pathSpec, spec.pattern.c_str(), spec.pattern.size() + 1);
+    if (parts.pattern.size() <= std::strlen(pathSpec)) {
+        std::memcpy(pathSpec, parts.pattern.c_str(), parts.pattern.size() + 1);
     } else {
         pathSpec[0] = '\0';
     }

@@ -219,21 +219,21 @@ void CreateNative(Window* w) {
     if (!registry().hasBackend()) {
         return;
     }
-    NativeSpec spec;
-    spec.title = w->text;
-    spec.x = content.left;
-    spec.y = content.top;
-    spec.width = content.right - content.left;
-    spec.height = content.bottom - content.top;
-    spec.resizable = (w->style & WS_THICKFRAME) != 0;
-    spec.minimizable = (w->style & WS_MINIMIZEBOX) != 0 && !(w->style & WS_POPUP);
-    spec.hasFrame = DesktopFramed(w);
-    spec.alwaysOnTop = w->top->topmost;
-    spec.modal = w->top->modal;
+    NativeSpec request;
+    request.title = w->text;
+    request.x = content.left;
+    request.y = content.top;
+    request.width = content.right - content.left;
+    request.height = content.bottom - content.top;
+    request.resizable = (w->style & WS_THICKFRAME) != 0;
+    request.minimizable = (w->style & WS_MINIMIZEBOX) != 0 && !(w->style & WS_POPUP);
+    request.hasFrame = DesktopFramed(w);
+    request.alwaysOnTop = w->top->topmost;
+    request.modal = w->top->modal;
     if (Window* owner = TopLevelOf(w->owner); owner && owner->top) {
-        spec.transientFor = owner->top->native;
+        request.transientFor = owner->top->native;
     }
-    w->top->native = registry().backend().createWindow(spec);
+    w->top->native = registry().backend().createWindow(request);
     HICON icon = w->cls ? w->cls->icon : HICON();
     int iw = 0, ih = 0;
     if (const uint32_t* px = gdi::IconPixels(icon, &iw, &ih)) {

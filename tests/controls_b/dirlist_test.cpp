@@ -50,17 +50,17 @@ TEST_F(DirListTest, ListBoxListsFilesDirectoriesAndDrives) {
         lb = child("ListBox", WS_BORDER | LBS_SORT | LBS_HASSTRINGS, 10, 10, 120, 100, 616);
         combo = child("ComboBox", CBS_DROPDOWNLIST | CBS_SORT, 150, 10, 80, 100, 606);
     });
-    auto list = [&](UINT attributes, const std::string& spec) {
+    auto list = [&](UINT attributes, const std::string& pathSpec) {
         send(lb, LB_RESETCONTENT);
-        LRESULT last = sendText(lb, LB_DIR, attributes, spec.c_str());
+        LRESULT last = sendText(lb, LB_DIR, attributes, pathSpec.c_str());
         std::vector<std::string> out;
         for (int i = 0; i < send(lb, LB_GETCOUNT); ++i) {
             out.push_back(itemText(lb, LB_GETTEXT, i));
         }
         if (out.empty()) {
-            EXPECT_EQ(last, LB_ERR) << spec;
+            EXPECT_EQ(last, LB_ERR) << pathSpec;
         } else {
-            EXPECT_TRUE(last >= 0 && last < static_cast<LRESULT>(out.size())) << spec;
+            EXPECT_TRUE(last >= 0 && last < static_cast<LRESULT>(out.size())) << pathSpec;
         }
         return out;
     };

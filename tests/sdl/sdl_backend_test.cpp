@@ -118,11 +118,11 @@ class SdlOffscreen : public ::testing::Test {
     }
 
     uint32_t makeWindow(int w, int h) {
-        NativeSpec spec;
-        spec.title = "Caf\xE9"; // Latin-1
-        spec.width = w;
-        spec.height = h;
-        return backend_->createWindow(spec);
+        NativeSpec request;
+        request.title = "Caf\xE9"; // Latin-1
+        request.width = w;
+        request.height = h;
+        return backend_->createWindow(request);
     }
     static void fill(gdi::Surface& s, int x, int y, int w, int h, double r, double g, double b) {
         cairo_t* cr = cairo_create(s.cairo());

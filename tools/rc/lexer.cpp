@@ -231,13 +231,13 @@ std::string Lexer::restOfLine() {
     return Trim(line);
 }
 
-void Lexer::include(const std::string& spec, int line) {
-    std::string name = spec;
+void Lexer::include(const std::string& target, int line) {
+    std::string name = target;
     if (name.size() >= 2 && ((name.front() == '"' && name.back() == '"') ||
                              (name.front() == '<' && name.back() == '>'))) {
         name = name.substr(1, name.size() - 2);
     } else {
-        failHere("bad #include: " + spec);
+        failHere("bad #include: " + target);
     }
     std::optional<std::string> text;
     fs::path found;

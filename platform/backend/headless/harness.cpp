@@ -402,8 +402,8 @@ void Harness::dragWindow(HWND topLevel, int x, int y) {
         RECT client = ClientScreenRect(w);
         const NativeRecord* native = impl_->backend->native(w->top->native);
         e.native = w->top->native;
-        e.x = x + (native ? native->spec.x - client.left : 0);
-        e.y = y + (native ? native->spec.y - client.top : 0);
+        e.x = x + (native ? native->request.x - client.left : 0);
+        e.y = y + (native ? native->request.y - client.top : 0);
         impl_->backend->moveWindow(w->top->native, e.x, e.y);
     }
     e.type = InputType::Moved;

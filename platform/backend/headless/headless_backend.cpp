@@ -86,9 +86,9 @@ bool HeadlessBackend::idle(int64_t* nextMs) const {
     return false;
 }
 
-uint32_t HeadlessBackend::createWindow(const NativeSpec& spec) {
+uint32_t HeadlessBackend::createWindow(const NativeSpec& request) {
     uint32_t id = nextNative_++;
-    natives_[id].spec = spec;
+    natives_[id].request = request;
     return id;
 }
 
@@ -96,21 +96,21 @@ void HeadlessBackend::destroyWindow(uint32_t native) { natives_.erase(native); }
 
 void HeadlessBackend::setTitle(uint32_t native, const std::string& title) {
     if (auto it = natives_.find(native); it != natives_.end()) {
-        it->second.spec.title = title;
+        it->second.request.title = title;
     }
 }
 
 void HeadlessBackend::moveWindow(uint32_t native, int x, int y) {
     if (auto it = natives_.find(native); it != natives_.end()) {
-        it->second.spec.x = x;
-        it->second.spec.y = y;
+        it->second.request.x = x;
+        it->second.request.y = y;
     }
 }
 
 void HeadlessBackend::resizeWindow(uint32_t native, int width, int height) {
     if (auto it = natives_.find(native); it != natives_.end()) {
-        it->second.spec.width = width;
-        it->second.spec.height = height;
+        it->second.request.width = width;
+        it->second.request.height = height;
     }
 }
 

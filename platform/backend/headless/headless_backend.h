@@ -27,7 +27,7 @@ class VirtualClock : public Clock {
 };
 
 struct NativeRecord {
-    NativeSpec spec;
+    NativeSpec request;
     bool visible = false;
     bool minimized = false;
     bool flashing = false;
@@ -48,7 +48,7 @@ class HeadlessBackend : public Backend {
     bool pollEvent(InputEvent& event) override;
     void sleepUntil(int64_t targetMs) override;
 
-    uint32_t createWindow(const NativeSpec& spec) override;
+    uint32_t createWindow(const NativeSpec& request) override;
     void destroyWindow(uint32_t native) override;
     void setTitle(uint32_t native, const std::string& title) override;
     void setIcon(uint32_t, int, int, const uint32_t*) override {}

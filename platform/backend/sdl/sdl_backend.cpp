@@ -387,32 +387,32 @@ void SdlBackend::attachDisplay(SDL_Window* window) {
     displayFd_ = xlib_.connectionFd(display_);
 }
 
-uint32_t SdlBackend::createWindow(const NativeSpec& spec) {
+uint32_t SdlBackend::createWindow(const NativeSpec& request) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (spec.resizable) {
+    if (request.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }
-    if (!spec.hasFrame) {
+    if (!request.hasFrame) {
         flags |= SDL_WINDOW_BORDERLESS;
-        if (spec.transientFor) {
+        if (request.transientFor) {
             flags |= SDL_WINDOW_SKIP_TASKBAR;
         }
     }
-    if (spec.alwaysOnTop) {
+    if (request.alwaysOnTop) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     }
     displayTouched_ = true;
-    SDL_Window* window = SDL_CreateWindow(Latin1ToUtf8(spec.title).c_str(), spec.x, spec.y,
-                                          std::max(spec.width, 1), std::max(spec.height, 1), flags);
+    SDL_Window* window = SDL_CreateWindow(Latin1ToUtf8(request.title).c_str(), request.x, request.y,
+                                          std::max(request.width, 1), std::max(request.height, 1), flags);
     if (!window) {
         return 0;
     }
     uint32_t id = SDL_GetWindowID(window);
     windows_[id] = std::make_unique<NativeWindow>(window);
-    if (spec.hasFrame && !spec.resizable) {
-        xlib_.setFixedFrame(window, spec.minimizable);
+    if (request.hasFrame && !request.resizable) {
+        xlib_.setFixedFrame(window, request.minimizable);
     }
-    if (NativeWindow* owner = find(spec.transientFor)) {
+    if (NativeWindow* owner = find(request.transientFor)) {
         // On X11 this makes the window transient for its owner, which keeps it above.
         SDL_SetWindowModalFor(window, owner->get());
     }

@@ -73,7 +73,7 @@ class SdlBackend : public Backend {
     bool pollEvent(InputEvent& event) override;
     void sleepUntil(int64_t targetMs) override;
 
-    uint32_t createWindow(const NativeSpec& spec) override;
+    uint32_t createWindow(const NativeSpec& request) override;
     void destroyWindow(uint32_t native) override;
     void setTitle(uint32_t native, const std::string& title) override;
     void setIcon(uint32_t native, int width, int height, const uint32_t* argb) override;
