@@ -128,6 +128,28 @@ void FillMetrics(FontRealization& f, const FontRequest& r, double em, int dpi) {
 
 } // namespace
 
+std::optional<int> TextWidthCache::find(std::string_view latin1) {
+    auto it = index_.find(latin1);
+    if (it == index_.end()) {
+        return std::nullopt;
+    }
+    entries_.splice(entries_.begin(), entries_, it->second);
+    return it->second->width;
+}
+
+void TextWidthCache::add(std::string_view latin1, int width) {
+    if (index_.contains(latin1)) {
+        return;
+    }
+    if (index_.size() >= kCapacity) {
+        index_.erase(entries_.back().text);
+        entries_.pop_back();
+    }
+    // The key views the list's string, which stays put while the entry lives.
+    entries_.push_front(Entry{std::string(latin1), width});
+    index_.emplace(entries_.front().text, entries_.begin());
+}
+
 FontRealization::FontRealization()
     : desc(pango_font_description_new(), pango_font_description_free) {}
 

@@ -5,8 +5,12 @@
 #include "gdi/gdi_internal.h"
 
 #include <array>
+#include <list>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -58,12 +62,32 @@ struct FontRequest {
     int points = 0; // > 0: the height is this many points at the display DPI
 };
 
+// The widths of the texts a font measured last, most recent first: controls measure the
+// same strings on every layout and paint, and a pango layout costs far more than a lookup.
+class TextWidthCache {
+  public:
+    static constexpr size_t kCapacity = 256;
+    std::optional<int> find(std::string_view latin1);
+    void add(std::string_view latin1, int width);
+    size_t size() const { return index_.size(); }
+
+  private:
+    struct Entry {
+        std::string text;
+        int width;
+    };
+    std::list<Entry> entries_;
+    std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
+};
+
 // A font as pango realises it: the description to lay out with, the horizontal stretch
 // and the metrics in pixels.
 struct FontRealization {
     std::unique_ptr<PangoFontDescription, void (*)(PangoFontDescription*)> desc;
     double xScale = 1.0;
     TEXTMETRIC tm;
+    // Dropped with the realisation, so with the font or a change of DPI.
+    mutable TextWidthCache widths;
     FontRealization();
 };
 

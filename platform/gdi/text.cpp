@@ -21,15 +21,20 @@ struct TextLine {
     std::vector<bool> marks;
 };
 
-int Width(const FontRealization& f, const std::string& latin1) {
+int Width(const FontRealization& f, std::string_view latin1) {
     if (latin1.empty()) {
         return 0;
     }
-    PangoLayout* layout =
-        state().text.layout(f.desc.get(), Latin1ToUtf8(latin1.data(), latin1.size()));
+    if (std::optional<int> known = f.widths.find(latin1)) {
+        return *known;
+    }
+    PangoLayout* layout = state().text.layout(
+        f.desc.get(), Latin1ToUtf8(latin1.data(), static_cast<int>(latin1.size())));
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
-    return static_cast<int>(std::lround(logical.width / double(PANGO_SCALE) * f.xScale));
+    int width = static_cast<int>(std::lround(logical.width / double(PANGO_SCALE) * f.xScale));
+    f.widths.add(latin1, width);
+    return width;
 }
 
 void FillCell(cairo_t* cr, int x, int y, int w, int h, COLORREF color) {
@@ -228,7 +233,7 @@ BOOL GetTextExtentPoint(HDC hdc, LPCSTR text, int count, SIZE* size) {
         return FALSE;
     }
     const FontRealization& f = dc->font().realize();
-    size->cx = Width(f, std::string(text ? text : "", count));
+    size->cx = Width(f, std::string_view(text ? text : "", static_cast<size_t>(count)));
     size->cy = f.tm.tmHeight;
     return TRUE;
 }

@@ -228,3 +228,37 @@ TEST_F(GdiTest, TextFunctionsFailOnBadArguments) {
 }
 
 } // namespace
+
+// Extents are remembered per font; a remembered one must match a fresh measurement.
+TEST_F(GdiTest, RememberedExtentsFollowFontCountAndDpi) {
+    Canvas canvas(10, 10);
+    HFONT small = Font(12, 0, "Helv");
+    HFONT large = Font(30, 0, "Helv");
+    SelectObject(canvas.dc, small);
+    int smallWidth = Extent(canvas.dc, "Timer 12:34").cx;
+    SelectObject(canvas.dc, large);
+    EXPECT_GT(Extent(canvas.dc, "Timer 12:34").cx, smallWidth * 2);
+
+    // A count shorter than the string measures only that prefix.
+    SIZE prefix;
+    EXPECT_TRUE(GetTextExtentPoint(canvas.dc, "Timer 12:34", 5, &prefix));
+    EXPECT_EQ(prefix.cx, Extent(canvas.dc, "Timer").cx);
+
+    // Many other texts later (more than are remembered), the width is the same.
+    SelectObject(canvas.dc, small);
+    for (int i = 0; i < 600; ++i) {
+        Extent(canvas.dc, std::to_string(i).c_str());
+    }
+    EXPECT_EQ(Extent(canvas.dc, "Timer 12:34").cx, smallWidth);
+
+    // The system font grows with the DPI; its old widths are not reused.
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+    int at96 = Extent(canvas.dc, "Timer 12:34").cx;
+    vx::gdi::SetDisplayDpi(192);
+    Canvas hiDpi(10, 10);
+    EXPECT_GT(Extent(hiDpi.dc, "Timer 12:34").cx, at96 * 3 / 2);
+    vx::gdi::SetDisplayDpi(96);
+    SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(small);
+    DeleteObject(large);
+}
