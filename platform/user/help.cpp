@@ -18,6 +18,7 @@ constexpr WORD kTextId = 1;
 struct HelpState : Service {
     HWND window;
     std::string file;
+    HFONT font; // the help text's font, made once
 };
 
 std::string Directory(const std::string& path) {
@@ -38,10 +39,12 @@ std::string ExecutableDirectory() {
 // Looks for the file beside the program, in its share folder, then in the Windows directory.
 bool ReadHelpFile(const std::string& name, std::string* contents) {
     char windowsDir[512];
+    char windowsHost[1024] = "";
     GetWindowsDirectory(windowsDir, sizeof windowsDir);
+    DosPathToHost(windowsDir, windowsHost, sizeof windowsHost);
     std::string exe = ExecutableDirectory();
     std::vector<std::string> candidates = {exe + "/" + name, exe + "/../share/vexil/" + name,
-                                           std::string(windowsDir) + "/" + name};
+                                           std::string(windowsHost) + "/" + name};
     for (const std::string& path : candidates) {
         std::ifstream in(path, std::ios::binary);
         if (in) {
@@ -100,7 +103,7 @@ HWND OpenHelpWindow(const std::string& title, const std::string& body) {
     }
     SIZE base = gdi::SystemFontBaseUnits();
     HWND hwnd = CreateWindow(kHelpClass, title.c_str(), WS_OVERLAPPEDWINDOW, 120, 80,
-                             base.cx * 64, base.cy * 24, nullptr, nullptr, HINSTANCE(), nullptr);
+                             base.cx * 66, base.cy * 42, nullptr, nullptr, HINSTANCE(), nullptr);
     if (!hwnd) {
         return nullptr;
     }
@@ -109,11 +112,13 @@ HWND OpenHelpWindow(const std::string& title, const std::string& body) {
     HWND text = CreateWindow("Edit", WithCrLf(body).c_str(),
                              WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0,
                              0, rc.right, rc.bottom, hwnd, HMENU(kTextId), HINSTANCE(), nullptr);
+    auto& help = service<HelpState>();
+    if (!help.font) {
+        help.font = CreateFont(-(10 * gdi::DisplayDpi() + 36) / 72, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0,
+                               0, 0, 0, 0, "Helv");
+    }
     if (text) {
-        SendMessage(text, WM_SETFONT, static_cast<WPARAM>(
-                                          CreateFont(-(10 * gdi::DisplayDpi() + 36) / 72, 0, 0, 0,
-                                                     FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Helv")),
-                    0);
+        SendMessage(text, WM_SETFONT, static_cast<WPARAM>(help.font), 0);
     }
     ShowWindow(hwnd, SW_SHOWNORMAL);
     return hwnd;
