@@ -29,7 +29,8 @@ constexpr int kLatencySamples = kSampleRate * 30 / 1000;
 constexpr auto kIdleClose = std::chrono::seconds(3);
 constexpr auto kRetryAfterFailure = std::chrono::seconds(5);
 
-// SDL's audio subsystem, initialised for as long as the output lives.
+// SDL's audio subsystem, initialised while a device is open: its device-watching thread
+// wakes often, so the subsystem closes with the device after a silence.
 class AudioSubsystem {
   public:
     AudioSubsystem() : ok_(SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {}
@@ -110,8 +111,8 @@ class Device {
     SDL_AudioDeviceID id_ = 0;
 };
 
-// The sink: opens the device on the first change of a burst and closes it, on a thread
-// of its own, once the speaker has been off for kIdleClose.
+// The sink: opens the device on the first change of a burst and closes it (and the audio
+// subsystem), on a thread of its own, once the speaker has been off for kIdleClose.
 class SdlSpeakerOutput : public hw::AudioSink {
   public:
     SdlSpeakerOutput() : closer_([this] { closeWhenIdle(); }) {}
@@ -195,6 +196,7 @@ class SdlSpeakerOutput : public hw::AudioSink {
             wake_.wait_until(guard, deadline, [&] { return stopped_ || changes_ != seen; });
             if (!stopped_ && changes_ == seen && !speakerOn_) {
                 device_.reset(); // the callback takes only the stream's lock
+                subsystem_.reset();
             }
         }
     }
