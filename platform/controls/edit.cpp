@@ -473,6 +473,12 @@ void Edit::wrapParagraph(const Measure& m, int start, int end, int width) {
         return;
     }
     const char* s = text_.c_str();
+    // Widths grow with the length: a paragraph that fits whole is one line, found with one
+    // measurement instead of one per prefix.
+    if (m.width(s + start, end - start) <= width) {
+        lines_.push_back(Line{start, end - start});
+        return;
+    }
     int pos = start;
     while (pos < end) {
         int fit = pos;
