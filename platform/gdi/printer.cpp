@@ -6,6 +6,7 @@
 #include "gdi/printer.h"
 
 #include "core/registry.h"
+#include "gdi/cups_loader.h"
 #include "gdi/dc.h"
 #include "kernel/dospath.h"
 #include "kernel/unique_fd.h"
@@ -22,9 +23,7 @@
 #include <strings.h>
 #include <unistd.h>
 
-#ifdef VX_HAVE_CUPS
-#include <cups/cups.h>
-#endif
+#include "gdi/cups_loader.h"
 
 namespace vx::gdi {
 
@@ -256,14 +255,15 @@ int Printer::endDoc(DeviceContext& dc) {
         return 1;
     }
     int submitted = 0;
-#ifdef VX_HAVE_CUPS
-    submitted = cupsPrintFile2(CUPS_HTTP_DEFAULT, device_.c_str(), job->path.c_str(),
-                               job->title.empty() ? "Untitled" : job->title.c_str(), 0, nullptr);
-    if (submitted == 0) {
-        std::fprintf(stderr, "vexil: printing to %s failed: %s\n", device_.c_str(),
-                     cupsLastErrorString());
+    if (const CupsApi* cups = Cups()) {
+        submitted = cups->printFile2(nullptr, device_.c_str(), job->path.c_str(),
+                                     job->title.empty() ? "Untitled" : job->title.c_str(), 0,
+                                     nullptr);
+        if (submitted == 0) {
+            std::fprintf(stderr, "vexil: printing to %s failed: %s\n", device_.c_str(),
+                         cups->lastErrorString());
+        }
     }
-#endif
     ::unlink(job->path.c_str());
     return submitted > 0 ? 1 : SP_ERROR;
 }
@@ -321,12 +321,12 @@ HFONT CreatePrinterFont() {
 } // namespace
 
 std::string DefaultPrinterEntry() {
-#ifdef VX_HAVE_CUPS
-    const char* name = cupsGetDefault2(CUPS_HTTP_DEFAULT);
-    if (name && *name && std::strchr(name, ',') == nullptr) {
-        return std::string(name) + ",CUPS," + name;
+    if (const CupsApi* cups = Cups()) {
+        const char* name = cups->getDefault2(nullptr);
+        if (name && *name && std::strchr(name, ',') == nullptr) {
+            return std::string(name) + ",CUPS," + name;
+        }
     }
-#endif
     return {};
 }
 
@@ -344,10 +344,7 @@ HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, LPCSTR port) {
         kind = Driver::Pdf;
         outputPath = *path;
     } else if (strcasecmp(driver, "CUPS") == 0) {
-#ifndef VX_HAVE_CUPS
-        return nullptr;
-#endif
-        if (!device || !*device) {
+        if (!device || !*device || !Cups()) {
             return nullptr;
         }
         kind = Driver::Cups;
