@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <pango/pangocairo.h>
 
 namespace vx::gdi {
@@ -56,15 +57,56 @@ void SetEm(PangoFontDescription* desc, double em) {
     pango_font_description_set_absolute_size(desc, em * PANGO_SCALE);
 }
 
-// The largest em size whose line (ascent + descent) fits in `cell` pixels.
+// Whether a line of `desc` at `em` fits in `cell` pixels. Pango keeps sizes in whole
+// units and line heights grow with the size, so the largest unit known to fit and the
+// smallest known not to answer most questions without laying anything out: each new
+// size costs a font lookup.
+class CellFit {
+  public:
+    CellFit(PangoFontDescription* desc, int cell) : desc_(desc), cell_(cell) {}
+    bool fits(double em) {
+        SetEm(desc_, em);
+        int units = pango_font_description_get_size(desc_);
+        if (units <= fitting_) {
+            return true;
+        }
+        if (units >= tooBig_) {
+            return false;
+        }
+        bool ok = MeasureLine(desc_).height <= cell_;
+        (ok ? fitting_ : tooBig_) = units;
+        return ok;
+    }
+
+  private:
+    PangoFontDescription* desc_;
+    int cell_;
+    int fitting_ = 0;
+    int tooBig_ = std::numeric_limits<int>::max();
+};
+
+// The largest em size whose line (ascent + descent) fits in `cell` pixels: a bisection,
+// after a few probes near where the height at 100 pixels puts the answer (hinting rounds
+// the ascent and the descent up, so a line is about a pixel taller than in proportion).
 double EmForCell(PangoFontDescription* desc, int cell) {
     SetEm(desc, 100);
     int ref = std::max(MeasureLine(desc).height, 1);
+    CellFit fit(desc, cell);
+    double guess = std::max(1.0, (cell - 1) * 100.0 / ref);
+    double step = 16.0 / PANGO_SCALE;
+    bool below = fit.fits(guess);
+    for (int i = 0; i < 8; ++i) {
+        double next = guess + (below ? step : -step);
+        if (next < 1 || fit.fits(next) != below) {
+            break;
+        }
+        guess = next;
+        step *= 2;
+    }
     double lo = 1, hi = cell * 100.0 / ref * 1.2 + 1;
     for (int i = 0; i < 18; ++i) {
         double mid = (lo + hi) / 2;
-        SetEm(desc, mid);
-        if (MeasureLine(desc).height <= cell) {
+        if (fit.fits(mid)) {
             lo = mid;
         } else {
             hi = mid;
@@ -191,19 +233,38 @@ TextEngine::TextEngine() {
     pango_cairo_context_set_font_options(context_, options);
     cairo_font_options_destroy(options);
     pango_cairo_context_set_resolution(context_, 96);
-    layout_ = pango_layout_new(context_);
+    for (Slot& slot : slots_) {
+        slot.layout = pango_layout_new(context_);
+    }
 }
 
 TextEngine::~TextEngine() {
-    g_object_unref(layout_);
+    for (Slot& slot : slots_) {
+        g_object_unref(slot.layout);
+    }
     g_object_unref(context_);
     g_object_unref(fontMap_);
 }
 
 PangoLayout* TextEngine::layout(const PangoFontDescription* desc, const std::string& utf8) {
-    pango_layout_set_font_description(layout_, desc);
-    pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
-    return layout_;
+    Slot* oldest = &slots_[0];
+    for (Slot& slot : slots_) {
+        // The layout keeps a copy of the description, so a description changed in place
+        // since (as when a size is searched for) does not match.
+        const PangoFontDescription* held = pango_layout_get_font_description(slot.layout);
+        if (slot.utf8 == utf8 && held && pango_font_description_equal(held, desc)) {
+            slot.lastUse = ++uses_;
+            return slot.layout;
+        }
+        if (slot.lastUse < oldest->lastUse) {
+            oldest = &slot;
+        }
+    }
+    pango_layout_set_font_description(oldest->layout, desc);
+    pango_layout_set_text(oldest->layout, utf8.data(), static_cast<int>(utf8.size()));
+    oldest->utf8 = utf8;
+    oldest->lastUse = ++uses_;
+    return oldest->layout;
 }
 
 std::string Latin1ToUtf8(const char* text, int count) {

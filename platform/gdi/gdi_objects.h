@@ -98,7 +98,8 @@ struct FontObject : GdiObject {
     const FontRealization& realize();
 };
 
-// The one pango font map, context and layout that all text goes through.
+// The one pango font map and context that all text goes through, with a few layouts: a
+// text measured and then drawn, or drawn again, is shaped once.
 class TextEngine {
   public:
     TextEngine();
@@ -106,13 +107,20 @@ class TextEngine {
     TextEngine(const TextEngine&) = delete;
     TextEngine& operator=(const TextEngine&) = delete;
     PangoContext* context() const { return context_; }
-    // The shared layout holding `utf8` in `desc`.
+    // A layout holding `utf8` in `desc`, valid until the next call.
     PangoLayout* layout(const PangoFontDescription* desc, const std::string& utf8);
 
   private:
+    struct Slot {
+        PangoLayout* layout = nullptr;
+        std::string utf8;
+        uint64_t lastUse = 0;
+    };
+    static constexpr size_t kLayouts = 8;
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;
-    PangoLayout* layout_ = nullptr;
+    std::array<Slot, kLayouts> slots_;
+    uint64_t uses_ = 0;
 };
 
 class GdiState : public Service {
