@@ -202,6 +202,7 @@ void HandleInputEvent(const InputEvent& e) {
     case InputType::Restored:
         if (top) {
             top->minimized = false;
+            user().paintPending = true; // updates kept while it was minimised
         }
         break;
     case InputType::FocusIn:

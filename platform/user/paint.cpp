@@ -137,7 +137,13 @@ HWND FindInTree(HWND hwnd, HWND filter) {
 } // namespace
 
 HWND FindWindowToPaint(HWND filter) {
-    const auto& tops = user().topLevels;
+    // The queue asks on every message; most of the time nothing was invalidated since the
+    // last look found nothing, and the walk over every window is skipped.
+    auto& u = user();
+    if (!u.paintPending) {
+        return nullptr;
+    }
+    const auto& tops = u.topLevels;
     for (size_t i = 0; i < tops.size(); ++i) {
         HWND top = tops[i];
         Window* w = FindWindowObject(top);
@@ -147,6 +153,9 @@ HWND FindWindowToPaint(HWND filter) {
         if (HWND found = FindInTree(top, filter)) {
             return found;
         }
+    }
+    if (!filter) {
+        u.paintPending = false;
     }
     return nullptr;
 }
@@ -160,6 +169,7 @@ void InvalidateClient(Window* w, const gdi::Region& region, bool erase) {
         return;
     }
     w->update.unite(clipped);
+    user().paintPending = true;
     w->erase = w->erase || erase;
     if (w->style & WS_CLIPCHILDREN) {
         return;
@@ -176,6 +186,7 @@ void InvalidateClient(Window* w, const gdi::Region& region, bool erase) {
             continue;
         }
         c->ncDirty = true;
+        user().paintPending = true;
         POINT origin = SurfaceOriginOf(c);
         POINT parentOrigin = SurfaceOriginOf(w);
         inChild.offset(parentOrigin.x - origin.x, parentOrigin.y - origin.y);
@@ -186,6 +197,7 @@ void InvalidateClient(Window* w, const gdi::Region& region, bool erase) {
 void InvalidateNonClient(HWND hwnd) {
     if (Window* w = FindWindowObject(hwnd)) {
         w->ncDirty = true;
+        user().paintPending = true;
     }
 }
 

@@ -29,6 +29,7 @@ struct UserState : Service {
     int quitCode = 0;
     HWND focus, active, capture;
     bool focusPending = false; // the focus moved, the old window is being told
+    bool paintPending = true;  // some window may need painting; false once a look found none
     BYTE keyState[256] = {};
     int sendDepth = 0;
     std::vector<std::unique_ptr<Object>> graveyard; // destroyed windows freed when idle

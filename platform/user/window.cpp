@@ -261,6 +261,7 @@ void SyncNativeGeometry(Window* w) {
 
 void InvalidateWhole(Window* w) {
     w->ncDirty = true;
+    user().paintPending = true;
     InvalidateClient(w, ClientRegionOf(w), true);
 }
 
@@ -599,6 +600,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             backend->restoreWindow(native);
         }
         w->minimized = false;
+        user().paintPending = true; // updates kept while it was minimised
         SetActiveWindow(hwnd);
         break;
     default: // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVATE

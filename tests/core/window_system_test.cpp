@@ -230,6 +230,32 @@ TEST_F(WindowSystem, PaintIsClippedToTheUpdateRegion) {
     }
 }
 
+TEST_F(WindowSystem, UpdateWaitsWhileMinimisedAndPaintsOnRestore) {
+    HWND top;
+    h.startWith([&] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "White";
+        wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+        RegisterClass(&wc);
+        top = CreateWindow("White", "Paint", WS_OVERLAPPED | WS_CAPTION, 0, 0, 200, 150, nullptr,
+                           nullptr, HINSTANCE(), nullptr);
+        ShowWindow(top, SW_SHOWNORMAL);
+        return 0;
+    });
+    h.idle();
+    SubclassWindowProc(top, RecordingProc);
+    ShowWindow(top, SW_MINIMIZE);
+    h.idle(); // the queue looks for paint work and finds none
+    RECT small{20, 30, 30, 40};
+    InvalidateRect(top, &small, FALSE);
+    h.idle();
+    ShowWindow(top, SW_SHOWNORMAL);
+    h.idle();
+    EXPECT_EQ(h.pixel(top, 25, 35), 0x000000u);
+    EXPECT_EQ(h.pixel(top, 50, 50), 0xFFFFFFu);
+}
+
 TEST_F(WindowSystem, DestroyedHandleIsRefusedEverywhere) {
     HWND top, child;
     std::vector<UINT> order;
