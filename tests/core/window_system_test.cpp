@@ -92,6 +92,35 @@ class WindowSystem : public ::testing::Test {
         g_nestedTimerCalls = 0;
         g_runNestedLoop = false;
     }
+    // A recording top-level window with a 100 ms timer of that id.
+    HWND StartWithTimer(UINT id) {
+        HWND top;
+        h.startWith([&] {
+            RegisterTestClass();
+            top = MakeTopLevel();
+            SetTimer(top, id, 100, nullptr);
+            return 0;
+        });
+        g_seen.clear();
+        return top;
+    }
+    // A shown window that erases to white and paints nothing else.
+    HWND StartWhiteWindow() {
+        HWND top;
+        h.startWith([&] {
+            WNDCLASS wc{};
+            wc.lpfnWndProc = DefWindowProc;
+            wc.lpszClassName = "White";
+            wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+            RegisterClass(&wc);
+            top = CreateWindow("White", "Paint", WS_OVERLAPPED | WS_CAPTION, 0, 0, 200, 150,
+                               nullptr, nullptr, HINSTANCE(), nullptr);
+            ShowWindow(top, SW_SHOWNORMAL);
+            UpdateWindow(top);
+            return 0;
+        });
+        return top;
+    }
     vx::test::Harness h;
 };
 
@@ -139,14 +168,7 @@ TEST_F(WindowSystem, PostedMessagesArriveInOrderAfterTheSenderReturns) {
 }
 
 TEST_F(WindowSystem, HundredMillisecondTimerGivesTenTicksPerSecond) {
-    HWND top;
-    h.startWith([&] {
-        RegisterTestClass();
-        top = MakeTopLevel();
-        SetTimer(top, 7, 100, nullptr);
-        return 0;
-    });
-    g_seen.clear();
+    HWND top = StartWithTimer(7);
     h.advance(1000);
     EXPECT_EQ(Count(WM_TIMER), 10);
     EXPECT_EQ(g_seen.back().wParam, 7);
@@ -161,14 +183,7 @@ TEST_F(WindowSystem, HundredMillisecondTimerGivesTenTicksPerSecond) {
 }
 
 TEST_F(WindowSystem, TimerKeepsArrivingWhileANestedLoopRuns) {
-    HWND top;
-    h.startWith([&] {
-        RegisterTestClass();
-        top = MakeTopLevel();
-        SetTimer(top, 1, 100, nullptr);
-        return 0;
-    });
-    g_seen.clear();
+    StartWithTimer(1);
     g_runNestedLoop = true;
     h.advance(100); // the first tick enters the nested loop
     h.advance(1000);
@@ -201,20 +216,7 @@ TEST_F(WindowSystem, FocusMessagesNameTheOtherWindow) {
 }
 
 TEST_F(WindowSystem, PaintIsClippedToTheUpdateRegion) {
-    HWND top;
-    h.startWith([&] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "White";
-        wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-        RegisterClass(&wc);
-        RegisterTestClass();
-        top = CreateWindow("White", "Paint", WS_OVERLAPPED | WS_CAPTION, 0, 0, 200, 150, nullptr,
-                           nullptr, HINSTANCE(), nullptr);
-        ShowWindow(top, SW_SHOWNORMAL);
-        UpdateWindow(top);
-        return 0;
-    });
+    HWND top = StartWhiteWindow();
     EXPECT_EQ(h.pixel(top, 50, 50), 0xFFFFFFu);
     // Swap the procedure for one that paints its whole client area black, then
     // invalidate a 10 x 10 square: only that square may turn black.
@@ -231,19 +233,7 @@ TEST_F(WindowSystem, PaintIsClippedToTheUpdateRegion) {
 }
 
 TEST_F(WindowSystem, UpdateWaitsWhileMinimisedAndPaintsOnRestore) {
-    HWND top;
-    h.startWith([&] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = DefWindowProc;
-        wc.lpszClassName = "White";
-        wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-        RegisterClass(&wc);
-        top = CreateWindow("White", "Paint", WS_OVERLAPPED | WS_CAPTION, 0, 0, 200, 150, nullptr,
-                           nullptr, HINSTANCE(), nullptr);
-        ShowWindow(top, SW_SHOWNORMAL);
-        return 0;
-    });
-    h.idle();
+    HWND top = StartWhiteWindow();
     SubclassWindowProc(top, RecordingProc);
     ShowWindow(top, SW_MINIMIZE);
     h.idle(); // the queue looks for paint work and finds none

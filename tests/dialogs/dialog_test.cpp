@@ -250,26 +250,32 @@ LRESULT CALLBACK FocusOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
+// A shown owner window whose child 1 shows a box when it loses the focus.
+HWND MakeFocusOwner() {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = FocusOwnerProc;
+    wc.lpszClassName = "FocusOwner";
+    RegisterClass(&wc);
+    wc.lpfnWndProc = FocusChildProc;
+    wc.lpszClassName = "FocusChild";
+    RegisterClass(&wc);
+    HWND owner = CreateWindow("FocusOwner", "Owner", WS_OVERLAPPED | WS_CAPTION, 0, 0, 200, 100,
+                              nullptr, nullptr, HINSTANCE(), nullptr);
+    g_boxOwner = owner;
+    CreateWindow("FocusChild", "", WS_CHILD | WS_VISIBLE, 100, 10, 40, 20, owner, HMENU(1),
+                 HINSTANCE(), nullptr);
+    ShowWindow(owner, SW_SHOWNORMAL);
+    SetFocus(GetDlgItem(owner, 1));
+    return owner;
+}
+
 TEST(FocusAndModalBoxes, BoxOpenedWhileLosingFocusKeepsTheNewWindowOutOfIt) {
     vx::test::Harness h;
     HWND owner;
     h.startWith([&] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = FocusOwnerProc;
-        wc.lpszClassName = "FocusOwner";
-        RegisterClass(&wc);
-        wc.lpfnWndProc = FocusChildProc;
-        wc.lpszClassName = "FocusChild";
-        RegisterClass(&wc);
-        owner = CreateWindow("FocusOwner", "Owner", WS_OVERLAPPED | WS_CAPTION, 0, 0, 200, 100,
-                             nullptr, nullptr, HINSTANCE(), nullptr);
-        g_boxOwner = owner;
-        for (int id : {1, 2}) {
-            CreateWindow("FocusChild", "", WS_CHILD | WS_VISIBLE, id * 50, 10, 40, 20, owner,
-                         HMENU(static_cast<WORD>(id)), HINSTANCE(), nullptr);
-        }
-        ShowWindow(owner, SW_SHOWNORMAL);
-        SetFocus(GetDlgItem(owner, 1));
+        owner = MakeFocusOwner();
+        CreateWindow("FocusChild", "", WS_CHILD | WS_VISIBLE, 150, 10, 40, 20, owner, HMENU(2),
+                     HINSTANCE(), nullptr);
         return 0;
     });
     g_focusLog.clear();
@@ -288,22 +294,9 @@ TEST(FocusAndModalBoxes, PressRefusedByABoxLeavesTheButtonUnpressed) {
     vx::test::Harness h;
     HWND owner, button;
     h.startWith([&] {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = FocusOwnerProc;
-        wc.lpszClassName = "FocusOwner";
-        RegisterClass(&wc);
-        wc.lpfnWndProc = FocusChildProc;
-        wc.lpszClassName = "FocusChild";
-        RegisterClass(&wc);
-        owner = CreateWindow("FocusOwner", "Owner", WS_OVERLAPPED | WS_CAPTION, 0, 0, 200, 100,
-                             nullptr, nullptr, HINSTANCE(), nullptr);
-        g_boxOwner = owner;
-        CreateWindow("FocusChild", "", WS_CHILD | WS_VISIBLE, 100, 10, 40, 20, owner, HMENU(1),
-                     HINSTANCE(), nullptr);
+        owner = MakeFocusOwner();
         button = CreateWindow("Button", "Press", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 10, 10, 60,
                               24, owner, HMENU(5), HINSTANCE(), nullptr);
-        ShowWindow(owner, SW_SHOWNORMAL);
-        SetFocus(GetDlgItem(owner, 1));
         return 0;
     });
     // The press takes the focus from child 1, whose check opens a box; the user answers
