@@ -2,6 +2,7 @@
 // time texts set anew (each second shows texts not seen before) and the repaints. Time
 // passes on the harness's virtual clock, so the figure is the program's own work.
 #include "backend/headless/harness.h"
+#include "headless_program.h"
 #include "timer/appstate.h"
 
 #include <benchmark/benchmark.h>
@@ -11,18 +12,7 @@
 
 namespace {
 
-vx::test::Harness& Program() {
-    static vx::test::Harness* harness = [] {
-        auto dir = std::filesystem::temp_directory_path() / "vexil-bench-countdown";
-        std::filesystem::create_directories(dir / "vexil");
-        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        auto* h = new vx::test::Harness();
-        h->start(WinMain);
-        h->advance(100);
-        return h;
-    }();
-    return *harness;
-}
+vx::test::Harness& Program() { return HeadlessProgram("countdown"); }
 
 void BM_CountdownSecond(benchmark::State& state) {
     vx::test::Harness& h = Program();

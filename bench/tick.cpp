@@ -2,6 +2,7 @@
 // (nine ticks in ten) and one that counts a second of a running countdown. The program
 // runs headless and idles while the benchmark calls the tick itself.
 #include "backend/headless/harness.h"
+#include "headless_program.h"
 #include "timer/appstate.h"
 #include "timer/wndproc.h"
 
@@ -30,18 +31,7 @@ void operator delete(void* p, std::size_t) noexcept {
 namespace {
 
 // The program, started once, with its settings in a directory of its own.
-vx::test::Harness& Program() {
-    static vx::test::Harness* harness = [] {
-        auto dir = std::filesystem::temp_directory_path() / "vexil-bench-tick";
-        std::filesystem::create_directories(dir / "vexil");
-        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        auto* h = new vx::test::Harness();
-        h->start(WinMain);
-        h->advance(100);
-        return h;
-    }();
-    return *harness;
-}
+vx::test::Harness& Program() { return HeadlessProgram("tick"); }
 
 void BM_TickSameSecond(benchmark::State& state) {
     Program();
