@@ -49,9 +49,13 @@ HWND DialogChildOf(HWND dlg, HWND control) {
     return control;
 }
 
-bool Focusable(HWND control) { return IsWindowVisible(control) && IsWindowEnabled(control); }
+bool Focusable(HWND control) {
+    return IsWindowVisible(control) && IsWindowEnabled(control);
+}
 
-LONG StyleOf(HWND hwnd) { return GetWindowLong(hwnd, GWL_STYLE); }
+LONG StyleOf(HWND hwnd) {
+    return GetWindowLong(hwnd, GWL_STYLE);
+}
 
 bool IsPushButton(HWND control) {
     UINT code = DlgCode(control);
@@ -114,31 +118,23 @@ void PressButton(HWND button) {
     SendMessage(button, WM_KEYUP, VK_SPACE, 0);
 }
 
-char MnemonicOf(HWND control) {
+char ControlMnemonic(HWND control) {
     char text[256];
     GetWindowText(control, text, sizeof text);
-    for (size_t i = 0; text[i] && text[i + 1]; ++i) {
-        if (text[i] == '&') {
-            if (text[i + 1] == '&') {
-                ++i;
-                continue;
-            }
-            return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-        }
-    }
-    return 0;
+    return MnemonicOf(text);
 }
 
 bool HandleMnemonic(HWND dlg, WPARAM ch) {
     char wanted = static_cast<char>(std::tolower(static_cast<int>(ch & 0xFF)));
     for (HWND child = GetWindow(dlg, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(child) || MnemonicOf(child) != wanted) {
+        if (!IsWindowVisible(child) || ControlMnemonic(child) != wanted) {
             continue;
         }
         UINT code = DlgCode(child);
         if (code & DLGC_STATIC) {
             // A label's mnemonic moves to the control that follows it.
-            for (HWND next = GetWindow(child, GW_HWNDNEXT); next; next = GetWindow(next, GW_HWNDNEXT)) {
+            for (HWND next = GetWindow(child, GW_HWNDNEXT); next;
+                 next = GetWindow(next, GW_HWNDNEXT)) {
                 if ((StyleOf(next) & WS_TABSTOP) && Focusable(next)) {
                     FocusControl(next);
                     return true;
@@ -206,7 +202,9 @@ bool HandleDialogKey(HWND dlg, const MSG* msg) {
         return true;
     }
     case VK_RETURN: {
-        int id = IsPushButton(focus) && IsChild(dlg, focus) ? GetDlgCtrlID(focus) : LOWORD(SendMessage(dlg, DM_GETDEFID, 0, 0));
+        int id = IsPushButton(focus) && IsChild(dlg, focus)
+                     ? GetDlgCtrlID(focus)
+                     : LOWORD(SendMessage(dlg, DM_GETDEFID, 0, 0));
         if (HWND button = GetDlgItem(dlg, id); button && !IsWindowEnabled(button)) {
             MessageBeep(0);
             return true;
@@ -339,8 +337,8 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const res::Dialog* tmpl, HWND owne
         }
     }
     HWND first = FirstTabStop(dlg);
-    BOOL setFocus = static_cast<BOOL>(
-        SendMessage(dlg, WM_INITDIALOG, static_cast<WPARAM>(first), param));
+    BOOL setFocus =
+        static_cast<BOOL>(SendMessage(dlg, WM_INITDIALOG, static_cast<WPARAM>(first), param));
     if (!IsWindow(dlg)) {
         return nullptr;
     }
@@ -474,7 +472,9 @@ LRESULT DefDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) { return proc; }
+FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) {
+    return proc;
+}
 
 void FreeProcInstance(FARPROC) {}
 
@@ -543,7 +543,9 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
     return TRUE;
 }
 
-void SetDlgItemText(HWND dialog, int id, LPCSTR text) { SetWindowText(GetDlgItem(dialog, id), text); }
+void SetDlgItemText(HWND dialog, int id, LPCSTR text) {
+    SetWindowText(GetDlgItem(dialog, id), text);
+}
 
 int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
     return GetWindowText(GetDlgItem(dialog, id), buffer, size);

@@ -18,7 +18,9 @@ struct MenuBarState : Service {
     bool altAlone = false;
 };
 
-MenuBarState& bar() { return service<MenuBarState>(); }
+MenuBarState& bar() {
+    return service<MenuBarState>();
+}
 
 std::string WithoutPrefix(const std::string& text) {
     std::string out;
@@ -29,19 +31,6 @@ std::string WithoutPrefix(const std::string& text) {
         out += text[i];
     }
     return out;
-}
-
-char MnemonicOf(const std::string& text) {
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] == '&') {
-            if (text[i + 1] == '&') {
-                ++i;
-                continue;
-            }
-            return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-        }
-    }
-    return 0;
 }
 
 bool Enabled(const menu::Item& item) {
@@ -100,8 +89,8 @@ void Choose(Window* w, int index) {
     SetHot(w, -1);
     if (items && index >= 0 && index < static_cast<int>(items->size()) &&
         Enabled((*items)[static_cast<size_t>(index)])) {
-        PostMessage(w->self, WM_COMMAND, static_cast<WPARAM>((*items)[static_cast<size_t>(index)].id),
-                    0);
+        PostMessage(w->self, WM_COMMAND,
+                    static_cast<WPARAM>((*items)[static_cast<size_t>(index)].id), 0);
     }
 }
 
@@ -194,6 +183,19 @@ void MenuLoop(Window* w) {
 }
 
 } // namespace
+
+char MnemonicOf(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (text[i + 1] == '&') {
+                ++i;
+                continue;
+            }
+            return static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
+        }
+    }
+    return 0;
+}
 
 int MenuBarHeight(const Window* w) {
     if (!w->menu || !menu::Items(w->menu)) {

@@ -21,8 +21,8 @@ struct Timer {
 
 struct UserState : Service {
     std::map<std::string, std::shared_ptr<WindowClass>> classes; // lower-case names
-    std::vector<HWND> topLevels;                                  // creation order
-    std::deque<MSG> queue;                                        // posted and input messages
+    std::vector<HWND> topLevels;                                 // creation order
+    std::deque<MSG> queue;                                       // posted and input messages
     std::vector<Timer> timers;
     UINT nextTimerId = 1;
     bool quitPosted = false;
@@ -60,6 +60,8 @@ int64_t NextTimerDue(); // -1 when there is no timer
 HWND FindWindowToPaint(HWND filter);
 // Focus changes when a window goes away or is hidden or disabled.
 void FocusLost(HWND hwnd);
+// The mnemonic of a caption: the lower-case letter after a single '&' ("&&" is an '&'), or 0.
+char MnemonicOf(const std::string& text);
 // Menu bar (drawn by the layer inside the top-level surface).
 int MenuBarHeight(const Window* w);
 void PaintMenuBar(Window* w);
