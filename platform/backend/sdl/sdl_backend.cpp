@@ -16,8 +16,8 @@ namespace {
 
 constexpr int64_t kNsPerMs = 1000000;
 constexpr int64_t kNsPerSec = 1000000000;
-// SDL's X11 driver holds focus changes back for a moment and sends them from a later
-// pump; after input arrives the backend pumps once more after this delay.
+// SDL's X11 driver may hold a focus change back for a moment and send it from a later
+// pump; after a focus change arrives the backend pumps once more after this delay.
 constexpr int64_t kSettleMs = 250;
 
 int64_t NowNs(clockid_t id) {
@@ -168,7 +168,11 @@ bool SdlBackend::inputReady(bool socketReadable) {
     if (xlib_.eventsQueuedAfterFlush(display_) <= 0) {
         return false;
     }
-    settleAtMs_ = clock_.steadyMs() + kSettleMs;
+    // Only a focus change needs the later pump: arming it for every event (the property
+    // changes that follow each new caption, say) would add a wake every second.
+    if (xlib_.focusChangeQueued(display_)) {
+        settleAtMs_ = clock_.steadyMs() + kSettleMs;
+    }
     return true;
 }
 
@@ -402,8 +406,9 @@ uint32_t SdlBackend::createWindow(const NativeSpec& request) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     }
     displayTouched_ = true;
-    SDL_Window* window = SDL_CreateWindow(Latin1ToUtf8(request.title).c_str(), request.x, request.y,
-                                          std::max(request.width, 1), std::max(request.height, 1), flags);
+    SDL_Window* window =
+        SDL_CreateWindow(Latin1ToUtf8(request.title).c_str(), request.x, request.y,
+                         std::max(request.width, 1), std::max(request.height, 1), flags);
     if (!window) {
         return 0;
     }

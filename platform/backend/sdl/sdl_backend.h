@@ -113,12 +113,11 @@ class SdlBackend : public Backend {
     XlibLink xlib_;
     void* display_ = nullptr; // SDL's X connection, once a window exists
     int displayFd_ = -1;
-    int64_t settleAtMs_ = -1;
+    int64_t settleAtMs_ = -1; // when to pump once more after a focus change (steady ms)
     // Xlib may hold unsent requests or events read along with replies: set by every call
     // that talks to the display, cleared once the queue has been looked at.
     bool displayTouched_ = true;
-    int64_t lastSocketLookMs_ = 0; // when the display socket was last looked at // when to pump
-                                   // once more after input (steady ms)
+    int64_t lastSocketLookMs_ = 0; // when the display socket was last looked at
     kernel::UniqueFd wakeFd_;      // written when another thread queues an SDL event
     SDL_threadID thread_;
     int dpi_ = 96;

@@ -12,6 +12,10 @@ namespace vx::sdl {
 namespace {
 
 constexpr int kQueuedAfterFlush = 2; // Xlib's documented mode value
+constexpr int kFocusIn = 9;          // X protocol event codes
+constexpr int kFocusOut = 10;
+// Room for any X event (Xlib's event union is 24 longs).
+using EventBuffer = long[24];
 
 template <class Fn> Fn Symbol(void* library, const char* name) {
     return reinterpret_cast<Fn>(dlsym(library, name));
@@ -38,6 +42,7 @@ XlibLink::XlibLink() {
     resourceManagerString_ = Symbol<ResourceStringFn>(library_, "XResourceManagerString");
     internAtom_ = Symbol<InternAtomFn>(library_, "XInternAtom");
     changeProperty_ = Symbol<ChangePropertyFn>(library_, "XChangeProperty");
+    checkIfEvent_ = Symbol<CheckIfEventFn>(library_, "XCheckIfEvent");
     available_ = connectionNumber_ && eventsQueued_;
 }
 
@@ -65,6 +70,24 @@ int XlibLink::connectionFd(void* display) const {
 
 int XlibLink::eventsQueuedAfterFlush(void* display) const {
     return available_ && display ? eventsQueued_(display, kQueuedAfterFlush) : 0;
+}
+
+bool XlibLink::focusChangeQueued(void* display) const {
+    if (!available_ || !display || !checkIfEvent_) {
+        return true; // unknown: assume one
+    }
+    // The predicate sees every queued event and never accepts one, so nothing is removed.
+    bool found = false;
+    auto look = [](void*, void* event, char* arg) -> int {
+        int type = *static_cast<int*>(event) & 0x7F;
+        if (type == kFocusIn || type == kFocusOut) {
+            *reinterpret_cast<bool*>(arg) = true;
+        }
+        return 0;
+    };
+    EventBuffer unused;
+    checkIfEvent_(display, unused, look, reinterpret_cast<char*>(&found));
+    return found;
 }
 
 void XlibLink::setFixedFrame(SDL_Window* window, bool minimizable) const {

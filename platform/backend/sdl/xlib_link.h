@@ -25,6 +25,8 @@ class XlibLink {
     // Flushes requests and reads what the socket has ready without blocking; returns how
     // many events wait in Xlib's queue.
     int eventsQueuedAfterFlush(void* display) const;
+    // Whether a FocusIn or FocusOut waits in Xlib's queue (the queue is left as it is).
+    bool focusChangeQueued(void* display) const;
     // Asks the window manager (through the Motif hints) for a fixed frame: a title with the
     // window menu and close, a minimise button only when `minimizable`, no maximise and no
     // sizing. Call before the window is mapped.
@@ -39,6 +41,8 @@ class XlibLink {
     using CloseDisplayFn = int (*)(void*);
     using ResourceStringFn = char* (*)(void*);
     using InternAtomFn = unsigned long (*)(void*, const char*, int);
+    using PredicateFn = int (*)(void*, void*, char*);
+    using CheckIfEventFn = int (*)(void*, void*, PredicateFn, char*);
     using ChangePropertyFn = int (*)(void*, unsigned long, unsigned long, unsigned long, int, int,
                                      const unsigned char*, int);
 
@@ -51,6 +55,7 @@ class XlibLink {
     ResourceStringFn resourceManagerString_ = nullptr;
     InternAtomFn internAtom_ = nullptr;
     ChangePropertyFn changeProperty_ = nullptr;
+    CheckIfEventFn checkIfEvent_ = nullptr;
 };
 
 // The DPI from a resource database text ("Xft.dpi:\t144" among other lines).
