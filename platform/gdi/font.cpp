@@ -57,7 +57,7 @@ void SetEm(PangoFontDescription* desc, double em) {
     pango_font_description_set_absolute_size(desc, em * PANGO_SCALE);
 }
 
-// Whether a line of `desc` at `em` fits in `cell` pixels. Pango keeps sizes in whole
+// Whether a line of `desc` at a size fits in `cell` pixels. Pango keeps sizes in whole
 // units and line heights grow with the size, so the largest unit known to fit and the
 // smallest known not to answer most questions without laying anything out: each new
 // size costs a font lookup.
@@ -66,13 +66,16 @@ class CellFit {
     CellFit(PangoFontDescription* desc, int cell) : desc_(desc), cell_(cell) {}
     bool fits(double em) {
         SetEm(desc_, em);
-        int units = pango_font_description_get_size(desc_);
+        return fitsUnits(pango_font_description_get_size(desc_));
+    }
+    bool fitsUnits(int units) {
         if (units <= fitting_) {
             return true;
         }
         if (units >= tooBig_) {
             return false;
         }
+        pango_font_description_set_absolute_size(desc_, units);
         bool ok = MeasureLine(desc_).height <= cell_;
         (ok ? fitting_ : tooBig_) = units;
         return ok;
@@ -85,32 +88,57 @@ class CellFit {
     int tooBig_ = std::numeric_limits<int>::max();
 };
 
-// The largest em size whose line (ascent + descent) fits in `cell` pixels: a bisection,
-// after a few probes near where the height at 100 pixels puts the answer (hinting rounds
-// the ascent and the descent up, so a line is about a pixel taller than in proportion).
+// The unit size at which the hinted line of `desc` is predicted to outgrow `cell` pixels:
+// hinting rounds the ascent and the descent up to whole pixels, and both grow in
+// proportion to the size. Returns the largest fitting unit, or 0 when there is no estimate.
+int PredictLargestFit(PangoFontDescription* desc, int cell) {
+    constexpr double kRefUnits = 100.0 * PANGO_SCALE;
+    SetEm(desc, 100);
+    auto [ascent, descent] = state().text.exactAscentDescent(desc);
+    if (ascent <= 0 || descent <= 0) {
+        return 0;
+    }
+    // Pixels per unit of size.
+    double a = ascent / kRefUnits / PANGO_SCALE;
+    double d = descent / kRefUnits / PANGO_SCALE;
+    int best = 0;
+    for (int up = 1; up < cell; ++up) {
+        double limit = std::min(up / a, (cell - up) / d);
+        best = std::max(best, static_cast<int>(std::floor(limit)));
+    }
+    return best;
+}
+
+// The largest em size whose line (ascent + descent) fits in `cell` pixels: a bisection
+// over the em size. The answer is fixed by the largest fitting unit, so when the
+// prediction of that unit holds (it fits and the next does not: two lookups), the
+// bisection runs on it without laying anything out.
 double EmForCell(PangoFontDescription* desc, int cell) {
     SetEm(desc, 100);
     int ref = std::max(MeasureLine(desc).height, 1);
     CellFit fit(desc, cell);
-    double guess = std::max(1.0, (cell - 1) * 100.0 / ref);
-    double step = 16.0 / PANGO_SCALE;
-    bool below = fit.fits(guess);
-    for (int i = 0; i < 8; ++i) {
-        double next = guess + (below ? step : -step);
-        if (next < 1 || fit.fits(next) != below) {
-            break;
+    int predicted = PredictLargestFit(desc, cell);
+    bool known = predicted > 0 && fit.fitsUnits(predicted) && !fit.fitsUnits(predicted + 1);
+    if (!known) {
+        // A few probes near where the height at 100 pixels puts the answer, so that the
+        // bisection below meets known sizes.
+        double guess = std::max(1.0, (cell - 1) * 100.0 / ref);
+        double step = 16.0 / PANGO_SCALE;
+        bool below = fit.fits(guess);
+        for (int i = 0; i < 8; ++i) {
+            double next = guess + (below ? step : -step);
+            if (next < 1 || fit.fits(next) != below) {
+                break;
+            }
+            guess = next;
+            step *= 2;
         }
-        guess = next;
-        step *= 2;
     }
     double lo = 1, hi = cell * 100.0 / ref * 1.2 + 1;
     for (int i = 0; i < 18; ++i) {
         double mid = (lo + hi) / 2;
-        if (fit.fits(mid)) {
-            lo = mid;
-        } else {
-            hi = mid;
-        }
+        bool ok = fit.fits(mid); // answered from the known bounds when `known`
+        (ok ? lo : hi) = mid;
     }
     return lo;
 }
@@ -242,6 +270,9 @@ TextEngine::~TextEngine() {
     for (Slot& slot : slots_) {
         g_object_unref(slot.layout);
     }
+    if (exactContext_) {
+        g_object_unref(exactContext_);
+    }
     g_object_unref(context_);
     g_object_unref(fontMap_);
 }
@@ -265,6 +296,28 @@ PangoLayout* TextEngine::layout(const PangoFontDescription* desc, const std::str
     oldest->utf8 = utf8;
     oldest->lastUse = ++uses_;
     return oldest->layout;
+}
+
+std::pair<int, int> TextEngine::exactAscentDescent(const PangoFontDescription* desc) {
+    if (!exactContext_) {
+        exactContext_ = pango_font_map_create_context(fontMap_);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(exactContext_, options);
+        cairo_font_options_destroy(options);
+        pango_cairo_context_set_resolution(exactContext_, 96);
+    }
+    PangoLayout* layout = pango_layout_new(exactContext_);
+    pango_layout_set_font_description(layout, desc);
+    pango_layout_set_text(layout, "x", 1);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    int ascent = pango_layout_get_baseline(layout) - logical.y;
+    int descent = logical.y + logical.height - pango_layout_get_baseline(layout);
+    g_object_unref(layout);
+    return {ascent, descent};
 }
 
 std::string Latin1ToUtf8(const char* text, int count) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 typedef struct _PangoFontDescription PangoFontDescription;
@@ -109,6 +110,8 @@ class TextEngine {
     PangoContext* context() const { return context_; }
     // A layout holding `utf8` in `desc`, valid until the next call.
     PangoLayout* layout(const PangoFontDescription* desc, const std::string& utf8);
+    // Ascent and descent of `desc` in pango units, unhinted (not rounded to pixels).
+    std::pair<int, int> exactAscentDescent(const PangoFontDescription* desc);
 
   private:
     struct Slot {
@@ -119,6 +122,7 @@ class TextEngine {
     static constexpr size_t kLayouts = 8;
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;
+    PangoContext* exactContext_ = nullptr; // created on first use
     std::array<Slot, kLayouts> slots_;
     uint64_t uses_ = 0;
 };
