@@ -298,6 +298,10 @@ PangoLayout* TextEngine::layout(const PangoFontDescription* desc, const std::str
     return oldest->layout;
 }
 
+void PrepareText() {
+    [[maybe_unused]] PangoContext* context = state().text.context();
+}
+
 std::pair<int, int> TextEngine::exactAscentDescent(const PangoFontDescription* desc) {
     if (!exactContext_) {
         exactContext_ = pango_font_map_create_context(fontMap_);

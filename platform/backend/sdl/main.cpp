@@ -2,6 +2,7 @@
 // the SDL backend and the audio output, and runs WinMain.
 #include "backend/sdl/sdl_backend.h"
 #include "core/layer.h"
+#include "gdi/gdi_internal.h"
 #include "windows.h"
 
 #if __has_include("backend/sdl/sdl_audio.h")
@@ -32,6 +33,8 @@ std::string CommandLineOf(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The fonts load while the display opens.
+    vx::gdi::PrepareText();
     std::string error;
     auto backend = vx::sdl::SdlBackend::Open(&error);
     if (!backend) {
