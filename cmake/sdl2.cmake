@@ -134,7 +134,6 @@ function(vx_build_lean_sdl tarball)
   include(ExternalProject)
   set(build_dir ${VX_SDL_DIR}/build)
   set(config release)
-  set(sections "-ffunction-sections -fdata-sections")
   set(timestamps "")
   if(CMAKE_VERSION VERSION_GREATER_EQUAL 3.24)
     set(timestamps DOWNLOAD_EXTRACT_TIMESTAMP TRUE)
@@ -149,7 +148,7 @@ function(vx_build_lean_sdl tarball)
     CMAKE_ARGS
       -DCMAKE_BUILD_TYPE=Release
       -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
-      "-DCMAKE_C_FLAGS=${sections}"
+      "-DCMAKE_C_FLAGS=${CMAKE_C_FLAGS}"
       -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_STATIC_PIC=ON -DSDL_TEST=OFF
       -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_INSTALL=ON -DSDL2_DISABLE_UNINSTALL=ON
       -DSDL_CCACHE=OFF -DSDL_RPATH=OFF
