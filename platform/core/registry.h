@@ -28,14 +28,17 @@ class Registry {
     // type has its own slot, so a lookup is an index, not a hash (the tick path uses it).
     template <class T> T& service() {
         static const size_t slot = NextServiceSlot();
+        if (slot < services_.size() && services_[slot]) {
+            return static_cast<T&>(*services_[slot]);
+        }
+        // A service may use other services while it is made, which can grow the table:
+        // it goes into its slot only once it exists.
+        auto created = std::make_unique<T>();
         if (slot >= services_.size()) {
             services_.resize(slot + 1);
         }
-        std::unique_ptr<Service>& entry = services_[slot];
-        if (!entry) {
-            entry = std::make_unique<T>();
-        }
-        return static_cast<T&>(*entry);
+        services_[slot] = std::move(created);
+        return static_cast<T&>(*services_[slot]);
     }
 
     // Program lock: the program thread holds it while it runs and releases it while it
@@ -54,7 +57,11 @@ class Registry {
 };
 
 Registry& registry();
-inline HandleTable& handles() { return registry().handles; }
-template <class T> T& service() { return registry().service<T>(); }
+inline HandleTable& handles() {
+    return registry().handles;
+}
+template <class T> T& service() {
+    return registry().service<T>();
+}
 
 } // namespace vx

@@ -3,9 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <clocale>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
 #include <limits>
 #include <pango/pangocairo.h>
+#include <thread>
 
 namespace vx::gdi {
 
@@ -249,7 +252,38 @@ const FontRealization& FontObject::realize() {
     return *realized;
 }
 
+namespace {
+
+// Loads the font configuration on a thread of its own, in a C locale of that thread
+// alone: while it runs, the display's start-up may switch the process locale for a
+// moment, and the configuration's numbers must not be read in another locale.
+class FontConfigLoader : public Service {
+  public:
+    FontConfigLoader() : thread_(Load) {}
+    ~FontConfigLoader() override { wait(); }
+    void wait() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+
+  private:
+    static void Load() {
+        locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
+        locale_t previous = c ? uselocale(c) : nullptr;
+        FcInit();
+        if (c) {
+            uselocale(previous);
+            freelocale(c);
+        }
+    }
+    std::thread thread_;
+};
+
+} // namespace
+
 TextEngine::TextEngine() {
+    service<FontConfigLoader>().wait();
     fontMap_ = pango_cairo_font_map_new();
     context_ = pango_font_map_create_context(fontMap_);
     // Greyscale anti-aliasing, fully hinted outlines and whole-pixel metrics: crisp text
@@ -299,7 +333,7 @@ PangoLayout* TextEngine::layout(const PangoFontDescription* desc, const std::str
 }
 
 void PrepareText() {
-    [[maybe_unused]] PangoContext* context = state().text.context();
+    service<FontConfigLoader>();
 }
 
 std::pair<int, int> TextEngine::exactAscentDescent(const PangoFontDescription* desc) {

@@ -76,8 +76,8 @@ void ReleaseDisplayDC(HDC hdc);
 
 // The display's dots per inch; the system font and the base units scale with it.
 void SetDisplayDpi(int dpi);
-// Creates the text engine at once, so that the font configuration loads (pango does that
-// on a thread of its own) while the caller goes on with other start-up work.
+// Starts loading the font configuration on a thread of its own, so that it is ready by
+// the time the first font is needed; the caller goes on with other start-up work.
 void PrepareText();
 int DisplayDpi();
 // The system font's average character width and height: 8 x 16 at 96 DPI.
