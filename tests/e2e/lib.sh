@@ -111,11 +111,11 @@ stop_desktop() {
 
 wm_ready() { xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -q "window id"; }
 
-# start_vexil [NAME=VALUE...]: starts the program with a fresh XDG_CONFIG_HOME and the
-# given environment. A small watcher shell waits for it and writes its exit status to a
+# start_vexil [NAME=VALUE...]: starts the program with a fresh XDG_CONFIG_HOME and
+# XDG_CACHE_HOME and the given environment. A small watcher shell waits for it and writes its exit status to a
 # file, so that any shell (a command substitution too) can learn it.
 start_vexil() {
-    export XDG_CONFIG_HOME="$E2E_TMP/config"
+    export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CACHE_HOME="$E2E_TMP/cache"
     mkdir -p "$XDG_CONFIG_HOME"
     VEXIL_LOG="$E2E_TMP/vexil.log"
     VEXIL_STATUS="$E2E_TMP/vexil.status"

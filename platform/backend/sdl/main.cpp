@@ -1,5 +1,6 @@
 // The program's entry point on the real desktop: opens the display, starts the layer on
 // the SDL backend and the audio output, and runs WinMain.
+#include "backend/sdl/compose_table.h"
 #include "backend/sdl/sdl_backend.h"
 #include "core/layer.h"
 #include "gdi/gdi_internal.h"
@@ -33,6 +34,7 @@ std::string CommandLineOf(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    vx::sdl::UseLatin1ComposeTable();
     // The fonts load while the display opens.
     vx::gdi::PrepareText();
     std::string error;

@@ -1,0 +1,277 @@
+#include "backend/sdl/compose_table.h"
+
+#include <cctype>
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace vx::sdl {
+namespace {
+
+constexpr const char* kUtf8Table = "en_US.UTF-8/Compose";
+
+std::string_view Trim(std::string_view s) {
+    size_t a = s.find_first_not_of(" \t\r");
+    if (a == std::string_view::npos) {
+        return {};
+    }
+    size_t b = s.find_last_not_of(" \t\r");
+    return s.substr(a, b - a + 1);
+}
+
+// Calls `f(line)` for each line of `text`.
+template <class F> void ForEachLine(std::string_view text, F f) {
+    while (!text.empty()) {
+        size_t end = text.find('\n');
+        f(text.substr(0, end));
+        if (end == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(end + 1);
+    }
+}
+
+// The bytes of a quoted compose result starting after its opening quote; nullopt when the
+// quote does not close.
+std::optional<std::string> Unquote(std::string_view s) {
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        char c = s[i];
+        if (c == '"') {
+            return out;
+        }
+        if (c != '\\' || i + 1 == s.size()) {
+            out.push_back(c);
+            continue;
+        }
+        char e = s[++i];
+        if (e == 'x' || e == 'X') {
+            int value = 0, digits = 0;
+            while (digits < 2 && i + 1 < s.size() &&
+                   std::isxdigit(static_cast<unsigned char>(s[i + 1]))) {
+                char h = static_cast<char>(std::tolower(static_cast<unsigned char>(s[++i])));
+                value = value * 16 + (h <= '9' ? h - '0' : h - 'a' + 10);
+                ++digits;
+            }
+            out.push_back(static_cast<char>(value));
+        } else if (e >= '0' && e <= '7') {
+            int value = e - '0', digits = 1;
+            while (digits < 3 && i + 1 < s.size() && s[i + 1] >= '0' && s[i + 1] <= '7') {
+                value = value * 8 + (s[++i] - '0');
+                ++digits;
+            }
+            out.push_back(static_cast<char>(value));
+        } else {
+            out.push_back(e == 'n' ? '\n' : e == 'r' ? '\r' : e);
+        }
+    }
+    return std::nullopt;
+}
+
+// The one code point that UTF-8 `s` holds, or -1.
+long SingleCodePoint(const std::string& s) {
+    auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
+    if (s.size() == 1 && b(0) < 0x80) {
+        return b(0);
+    }
+    if (s.size() == 2 && (b(0) & 0xE0) == 0xC0 && (b(1) & 0xC0) == 0x80) {
+        return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    }
+    return -1;
+}
+
+bool IsLatin1Result(std::string_view line) {
+    size_t colon = line.find(':', line.rfind('>') == std::string_view::npos ? 0 : line.rfind('>'));
+    if (colon == std::string_view::npos) {
+        return false;
+    }
+    size_t quote = line.find('"', colon);
+    if (quote == std::string_view::npos) {
+        return false;
+    }
+    std::optional<std::string> result = Unquote(line.substr(quote + 1));
+    if (!result) {
+        return false;
+    }
+    long cp = SingleCodePoint(*result);
+    return (cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF);
+}
+
+// The two columns of "first  second" or "first:  second" lines, comments aside.
+std::vector<std::pair<std::string, std::string>> Columns(std::string_view text) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    ForEachLine(text, [&](std::string_view raw) {
+        std::string_view line = Trim(raw);
+        if (line.empty() || line[0] == '#') {
+            return;
+        }
+        size_t gap = line.find_first_of(" \t");
+        if (gap == std::string_view::npos) {
+            return;
+        }
+        std::string_view first = line.substr(0, gap);
+        if (!first.empty() && first.back() == ':') {
+            first.remove_suffix(1);
+        }
+        std::string_view second = Trim(line.substr(gap));
+        second = second.substr(0, second.find_first_of(" \t"));
+        rows.emplace_back(first, second);
+    });
+    return rows;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && stat(path.c_str(), &st) == 0;
+}
+
+// Whether `cache` exists and is not older than `source`.
+bool UpToDate(const std::string& cache, const std::string& source) {
+    struct stat c {
+    }, s{};
+    if (stat(cache.c_str(), &c) != 0 || stat(source.c_str(), &s) != 0) {
+        return false;
+    }
+    return c.st_mtim.tv_sec > s.st_mtim.tv_sec ||
+           (c.st_mtim.tv_sec == s.st_mtim.tv_sec && c.st_mtim.tv_nsec >= s.st_mtim.tv_nsec);
+}
+
+bool MakeDirectories(const std::string& path) {
+    for (size_t i = 1; i <= path.size(); ++i) {
+        if (i == path.size() || path[i] == '/') {
+            std::string part = path.substr(0, i);
+            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Writes a temporary file beside `path` and renames it over `path`.
+bool WriteAtomically(const std::string& path, const std::string& text) {
+    std::string temp = path + ".tmp." + std::to_string(getpid());
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!(out << text) || !out.flush()) {
+            std::remove(temp.c_str());
+            return false;
+        }
+    }
+    if (std::rename(temp.c_str(), path.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::optional<std::string> ComposeFileForLocale(const std::string& locale, std::string_view aliases,
+                                                std::string_view composeDir) {
+    std::string name = locale;
+    for (const auto& [alias, target] : Columns(aliases)) {
+        if (alias == locale) {
+            name = target;
+            break;
+        }
+    }
+    for (const auto& [file, forLocale] : Columns(composeDir)) {
+        if (forLocale == name) {
+            return file;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> PrepareLatin1ComposeTable(const ComposeEnvironment& env) {
+    if (!env.composeFile.empty() || env.home.empty()) {
+        return std::nullopt;
+    }
+    // The user's own tables, which Xlib reads instead of the locale's.
+    std::string configHome = env.configHome.empty() ? env.home + "/.config" : env.configHome;
+    if (Exists(configHome + "/XCompose") || Exists(env.home + "/.XCompose")) {
+        return std::nullopt;
+    }
+    std::string localeDir = env.localeDir.empty() ? "/usr/share/X11/locale" : env.localeDir;
+    std::optional<std::string> aliases = ReadFile(localeDir + "/locale.alias");
+    std::optional<std::string> composeDir = ReadFile(localeDir + "/compose.dir");
+    if (!composeDir) {
+        return std::nullopt;
+    }
+    std::string locale = env.locale.empty() ? "C" : env.locale;
+    if (ComposeFileForLocale(locale, aliases.value_or(""), *composeDir) != kUtf8Table) {
+        return std::nullopt;
+    }
+    std::string source = localeDir + "/" + kUtf8Table;
+    std::string cacheHome = env.cacheHome.empty() ? env.home + "/.cache" : env.cacheHome;
+    std::string directory = cacheHome + "/vexil";
+    std::string cache = directory + "/Compose";
+    if (UpToDate(cache, source)) {
+        return cache;
+    }
+    std::optional<std::string> table = ReadFile(source);
+    if (!table || !MakeDirectories(directory) ||
+        !WriteAtomically(cache, Latin1ComposeSubset(*table))) {
+        return std::nullopt;
+    }
+    return cache;
+}
+
+void UseLatin1ComposeTable() {
+    auto get = [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+    };
+    ComposeEnvironment env;
+    env.composeFile = get("XCOMPOSEFILE");
+    env.home = get("HOME");
+    env.configHome = get("XDG_CONFIG_HOME");
+    env.cacheHome = get("XDG_CACHE_HOME");
+    env.localeDir = get("XLOCALEDIR");
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        env.locale = get(name);
+        if (!env.locale.empty()) {
+            break;
+        }
+    }
+    // A locale the C library does not have falls back to C, which has a table of its own.
+    locale_t probe = newlocale(LC_CTYPE_MASK, "", nullptr);
+    if (!probe) {
+        return;
+    }
+    freelocale(probe);
+    if (std::optional<std::string> file = PrepareLatin1ComposeTable(env)) {
+        setenv("XCOMPOSEFILE", file->c_str(), 0);
+    }
+}
+
+std::string Latin1ComposeSubset(std::string_view table) {
+    std::string out;
+    ForEachLine(table, [&](std::string_view raw) {
+        std::string_view line = Trim(raw);
+        if (!line.empty() && line[0] == '<' && IsLatin1Result(line)) {
+            out.append(raw.data(), raw.size());
+            out.push_back('\n');
+        }
+    });
+    return out;
+}
+
+} // namespace vx::sdl

@@ -1,0 +1,156 @@
+// The Latin-1 compose table given to the X input method.
+#include "backend/sdl/compose_table.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vx::sdl::ComposeEnvironment;
+
+TEST(ComposeTable, KeepsTheSequencesThatYieldOneLatin1Character) {
+    const std::string table =
+        "# UTF-8 (Unicode) compose sequences\n"
+        "include \"%H\"\n"
+        "<dead_acute> <e>\t\t\t: \"\xC3\xA9\"\teacute # LATIN SMALL LETTER E WITH ACUTE\n"
+        "<dead_acute> <c>\t\t\t: \"\xC4\x87\"\tcacute\n"
+        "<Multi_key> <o> <o>\t\t: \"\xC2\xB0\"\tdegree\n"
+        "<dead_tilde> <space>\t\t: \"~\"\tasciitilde\n"
+        "<Multi_key> <quotedbl> <quotedbl> : \"\\\"\"\tquotedbl\n"
+        "<Multi_key> <backslash> <backslash> : \"\\\\\"\n"
+        "<Multi_key> <colon> <minus>\t: \"\\367\"\n"
+        "<Multi_key> <x> <x>\t\t: \"\\xd7\"\n"
+        "<Multi_key> <f> <f>\t\t: \"ff\"\n"
+        "<Multi_key> <minus> <minus> <minus> : \"\xE2\x80\x94\"\temdash\n"
+        "<dead_cedilla> <space>\t\t: \"\xC2\xB8\" # no keysym\n"
+        "<Multi_key> <n> <b>\t\t: \"\xC2\xA0\"\tnobreakspace\n"
+        "<Multi_key> <c> <1>\t\t: \"\xC2\x81\"\n"
+        "<Multi_key> <broken>\t\t: \"unclosed\n";
+    const std::string expected =
+        "<dead_acute> <e>\t\t\t: \"\xC3\xA9\"\teacute # LATIN SMALL LETTER E WITH ACUTE\n"
+        "<Multi_key> <o> <o>\t\t: \"\xC2\xB0\"\tdegree\n"
+        "<dead_tilde> <space>\t\t: \"~\"\tasciitilde\n"
+        "<Multi_key> <quotedbl> <quotedbl> : \"\\\"\"\tquotedbl\n"
+        "<Multi_key> <backslash> <backslash> : \"\\\\\"\n"
+        "<dead_cedilla> <space>\t\t: \"\xC2\xB8\" # no keysym\n"
+        "<Multi_key> <n> <b>\t\t: \"\xC2\xA0\"\tnobreakspace\n";
+    // Octal and hexadecimal escapes are bytes, not UTF-8 characters, so they are left out
+    // like the C1 control and the texts of two or more characters.
+    EXPECT_EQ(vx::sdl::Latin1ComposeSubset(table), expected);
+}
+
+TEST(ComposeTable, LocaleNamesTheirTableThroughTheAliases) {
+    const char* aliases = "# comment\n"
+                          "POSIX\t\t\tC\n"
+                          "C.UTF-8\t\t\t\t\ten_US.UTF-8\n"
+                          "de_DE.utf8:\t\t\tde_DE.UTF-8\n";
+    const char* composeDir = "# comment\n"
+                             "iso8859-1/Compose\t\tC\n"
+                             "en_US.UTF-8/Compose:\t\ten_US.UTF-8\n"
+                             "en_US.UTF-8/Compose:\t\tde_DE.UTF-8\n"
+                             "pt_BR.UTF-8/Compose\t\tpt_BR.UTF-8\n";
+    struct {
+        const char* locale;
+        std::optional<std::string> file;
+    } cases[] = {
+        {"C.UTF-8", "en_US.UTF-8/Compose"},     {"de_DE.utf8", "en_US.UTF-8/Compose"},
+        {"en_US.UTF-8", "en_US.UTF-8/Compose"}, {"pt_BR.UTF-8", "pt_BR.UTF-8/Compose"},
+        {"POSIX", "iso8859-1/Compose"},         {"xx_YY.UTF-8", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(vx::sdl::ComposeFileForLocale(c.locale, aliases, composeDir), c.file) << c.locale;
+    }
+}
+
+// A home and an X locale directory of their own.
+class ComposeFiles : public ::testing::Test {
+  public:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("vexil-compose-" + std::to_string(getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "home");
+        fs::create_directories(root_ / "locale/en_US.UTF-8");
+        write("locale/locale.alias", "C.UTF-8\t\ten_US.UTF-8\n");
+        write("locale/compose.dir", "en_US.UTF-8/Compose:\ten_US.UTF-8\n"
+                                    "pt_BR.UTF-8/Compose:\tpt_BR.UTF-8\n");
+        write("locale/en_US.UTF-8/Compose", kSystemTable);
+        env_.home = (root_ / "home").string();
+        env_.localeDir = (root_ / "locale").string();
+        env_.locale = "C.UTF-8";
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(root_ / name, std::ios::binary) << text;
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static constexpr const char* kSystemTable = "<dead_acute> <e> : \"\xC3\xA9\"\n"
+                                                "<dead_acute> <c> : \"\xC4\x87\"\n";
+    fs::path root_;
+    ComposeEnvironment env_;
+};
+
+TEST_F(ComposeFiles, TheSubsetIsWrittenToTheCacheAndRefreshedWhenTheTableChanges) {
+    std::optional<std::string> file = vx::sdl::PrepareLatin1ComposeTable(env_);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(*file, (root_ / "home/.cache/vexil/Compose").string());
+    EXPECT_EQ(read(*file), "<dead_acute> <e> : \"\xC3\xA9\"\n");
+
+    // A later start reads the cache as it is; a newer system table is read again.
+    write("locale/en_US.UTF-8/Compose", "<dead_grave> <a> : \"\xC3\xA0\"\n");
+    fs::last_write_time(root_ / "locale/en_US.UTF-8/Compose",
+                        fs::last_write_time(*file) - std::chrono::seconds(10));
+    EXPECT_EQ(vx::sdl::PrepareLatin1ComposeTable(env_), file);
+    EXPECT_EQ(read(*file), "<dead_acute> <e> : \"\xC3\xA9\"\n");
+    fs::last_write_time(root_ / "locale/en_US.UTF-8/Compose",
+                        fs::last_write_time(*file) + std::chrono::seconds(10));
+    EXPECT_EQ(vx::sdl::PrepareLatin1ComposeTable(env_), file);
+    EXPECT_EQ(read(*file), "<dead_grave> <a> : \"\xC3\xA0\"\n");
+}
+
+TEST_F(ComposeFiles, TheInputMethodsOwnChoiceStandsOtherwise) {
+    struct Case {
+        const char* what;
+        void (*change)(ComposeFiles&, ComposeEnvironment&);
+    } cases[] = {
+        {"user's XCOMPOSEFILE", [](ComposeFiles&, ComposeEnvironment& e) { e.composeFile = "/x"; }},
+        {"~/.XCompose",
+         [](ComposeFiles& f, ComposeEnvironment&) { f.write("home/.XCompose", ""); }},
+        {"~/.config/XCompose",
+         [](ComposeFiles& f, ComposeEnvironment&) {
+             fs::create_directories(f.root_ / "home/.config");
+             f.write("home/.config/XCompose", "");
+         }},
+        {"a locale with its own table",
+         [](ComposeFiles&, ComposeEnvironment& e) { e.locale = "pt_BR.UTF-8"; }},
+        {"no compose.dir",
+         [](ComposeFiles& f, ComposeEnvironment&) { fs::remove(f.root_ / "locale/compose.dir"); }},
+        {"no system table",
+         [](ComposeFiles& f, ComposeEnvironment&) {
+             fs::remove(f.root_ / "locale/en_US.UTF-8/Compose");
+         }},
+        {"a cache that cannot be written",
+         [](ComposeFiles& f, ComposeEnvironment& e) {
+             f.write("blocked", "");
+             e.cacheHome = (f.root_ / "blocked").string(); // a file, not a directory
+         }},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        c.change(*this, env_);
+        EXPECT_EQ(vx::sdl::PrepareLatin1ComposeTable(env_), std::nullopt) << c.what;
+    }
+}
+
+} // namespace
