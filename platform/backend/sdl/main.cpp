@@ -14,6 +14,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <cstdlib>
 #include <string>
 
@@ -34,6 +35,9 @@ std::string CommandLineOf(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // One heap for every thread: the only other threads are short-lived or allocate
+    // nothing, and an arena of their own would keep its pages for nothing.
+    mallopt(M_ARENA_MAX, 1);
     vx::sdl::UseLatin1ComposeTable();
     // The fonts load while the display opens.
     vx::gdi::PrepareText();
