@@ -21,17 +21,24 @@ void* operator new(std::size_t size) {
         return p;
     throw std::bad_alloc();
 }
+// The replaced operator new takes its memory from malloc, so free is the matching release;
+// GCC cannot see that through the replacement and warns.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept {
     std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
+#pragma GCC diagnostic pop
 
 namespace {
 
 // The program, started once, with its settings in a directory of its own.
-vx::test::Harness& Program() { return HeadlessProgram("tick"); }
+vx::test::Harness& Program() {
+    return HeadlessProgram("tick");
+}
 
 void BM_TickSameSecond(benchmark::State& state) {
     Program();

@@ -14,7 +14,6 @@ constexpr int kName = 101, kFast = 102, kSlow = 103, kOff = 104, kLoud = 105, kA
 
 std::vector<int> g_commands;
 int g_ownerTimerTicks = 0;
-bool g_ownerEnabledWhileUp = true;
 
 BOOL CALLBACK TestDialogProc(HWND dlg, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
@@ -123,7 +122,7 @@ TEST_F(DialogFixture, EnterPressesTheDefaultButtonOrTheFocusedOne) {
     // The default frame follows the focused push button.
     SetFocus(cancel);
     h.idle();
-    h.key(VK_TAB); // Apply
+    h.key(VK_TAB);       // Apply
     h.key(VK_TAB, true); // back on Cancel
     EXPECT_TRUE(SendMessage(cancel, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON);
     EXPECT_TRUE(SendMessage(ok, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON);
@@ -192,16 +191,19 @@ TEST_P(MessageBoxCases, ShowsTextCaptionAndFlagsAndReturnsTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, MessageBoxCases,
-    ::testing::Values(BoxCase{MB_OK | MB_ICONEXCLAMATION, "Vexil", VK_RETURN, IDOK, "msgbox-exclamation"},
-                      BoxCase{MB_OK | MB_ICONSTOP, nullptr, VK_ESCAPE, IDOK, "msgbox-stop"},
-                      BoxCase{MB_OKCANCEL | MB_ICONQUESTION, "Vexil", VK_ESCAPE, IDCANCEL, "msgbox-question"},
-                      BoxCase{MB_YESNO | MB_ICONQUESTION, "Vexil", VK_RETURN, IDYES, nullptr},
-                      BoxCase{MB_YESNO | MB_DEFBUTTON2, "Vexil", VK_RETURN, IDNO, nullptr},
-                      BoxCase{MB_OK | MB_ICONINFORMATION | MB_TASKMODAL, "Save", VK_RETURN, IDOK,
-                              "msgbox-information"}));
+    ::testing::Values(
+        BoxCase{MB_OK | MB_ICONEXCLAMATION, "Vexil", VK_RETURN, IDOK, "msgbox-exclamation"},
+        BoxCase{MB_OK | MB_ICONSTOP, nullptr, VK_ESCAPE, IDOK, "msgbox-stop"},
+        BoxCase{MB_OKCANCEL | MB_ICONQUESTION, "Vexil", VK_ESCAPE, IDCANCEL, "msgbox-question"},
+        BoxCase{MB_YESNO | MB_ICONQUESTION, "Vexil", VK_RETURN, IDYES, nullptr},
+        BoxCase{MB_YESNO | MB_DEFBUTTON2, "Vexil", VK_RETURN, IDNO, nullptr},
+        BoxCase{MB_OK | MB_ICONINFORMATION | MB_TASKMODAL, "Save", VK_RETURN, IDOK,
+                "msgbox-information"}));
 
 TEST_F(DialogFixture, YesNoBoxIgnoresEscAndAnswersAClick) {
-    Run([](HWND owner) { return MessageBox(owner, "Exit Vexil?", "Vexil", MB_YESNO | MB_ICONQUESTION); });
+    Run([](HWND owner) {
+        return MessageBox(owner, "Exit Vexil?", "Vexil", MB_YESNO | MB_ICONQUESTION);
+    });
     h.key(VK_ESCAPE);
     EXPECT_FALSE(done);
     h.answerBox(IDNO);
@@ -210,7 +212,10 @@ TEST_F(DialogFixture, YesNoBoxIgnoresEscAndAnswersAClick) {
 }
 
 TEST_F(DialogFixture, SystemModalBoxStaysOnTopOfEveryWindow) {
-    Run([](HWND owner) { return MessageBox(owner, "Time Is Up!", "Vexil", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL); });
+    Run([](HWND owner) {
+        return MessageBox(owner, "Time Is Up!", "Vexil",
+                          MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    });
     const vx::test::BoxRecord* box = h.openBox();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(GetActiveWindow(), box->hwnd);

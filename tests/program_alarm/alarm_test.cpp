@@ -64,7 +64,7 @@ TEST(PlayAlarm, EachTypeSoundsItsMelodyAndTakesItsLength) {
     };
     std::vector<Tone> phone;
     for (int i = 0; i < 12; ++i) {
-        phone.push_back({500 + 5 * i, 5, i % 2 ? 1100 : 1140});
+        phone.push_back({500 + 5 * i, 5, i % 2 ? 1100.0 : 1140.0});
     }
     const Case cases[] = {
         {136, 590, {{0, 5, 494}, {30, 5, 494}, {60, 5, 494}}},
