@@ -23,6 +23,7 @@ TEST(ComposeTable, KeepsTheSequencesThatYieldOneLatin1Character) {
         "<Multi_key> <o> <o>\t\t: \"\xC2\xB0\"\tdegree\n"
         "<dead_tilde> <space>\t\t: \"~\"\tasciitilde\n"
         "<Multi_key> <quotedbl> <quotedbl> : \"\\\"\"\tquotedbl\n"
+        "<Multi_key> <g> <t>\t\t: \">\"\tgreater\n"
         "<Multi_key> <backslash> <backslash> : \"\\\\\"\n"
         "<Multi_key> <colon> <minus>\t: \"\\367\"\n"
         "<Multi_key> <x> <x>\t\t: \"\\xd7\"\n"
@@ -37,6 +38,7 @@ TEST(ComposeTable, KeepsTheSequencesThatYieldOneLatin1Character) {
         "<Multi_key> <o> <o>\t\t: \"\xC2\xB0\"\tdegree\n"
         "<dead_tilde> <space>\t\t: \"~\"\tasciitilde\n"
         "<Multi_key> <quotedbl> <quotedbl> : \"\\\"\"\tquotedbl\n"
+        "<Multi_key> <g> <t>\t\t: \">\"\tgreater\n"
         "<Multi_key> <backslash> <backslash> : \"\\\\\"\n"
         "<dead_cedilla> <space>\t\t: \"\xC2\xB8\" # no keysym\n"
         "<Multi_key> <n> <b>\t\t: \"\xC2\xA0\"\tnobreakspace\n";

@@ -88,8 +88,20 @@ long SingleCodePoint(const std::string& s) {
 }
 
 bool IsLatin1Result(std::string_view line) {
-    size_t colon = line.find(':', line.rfind('>') == std::string_view::npos ? 0 : line.rfind('>'));
-    if (colon == std::string_view::npos) {
+    // The keys, "<name>" each, then the colon; a result may itself hold '<' or '>'.
+    size_t colon = 0;
+    for (;;) {
+        colon = line.find_first_not_of(" \t", colon);
+        if (colon == std::string_view::npos || line[colon] != '<') {
+            break;
+        }
+        colon = line.find('>', colon);
+        if (colon == std::string_view::npos) {
+            return false;
+        }
+        ++colon;
+    }
+    if (colon == std::string_view::npos || line[colon] != ':') {
         return false;
     }
     size_t quote = line.find('"', colon);
