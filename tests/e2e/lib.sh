@@ -174,6 +174,8 @@ wait_for_title() {
 window_gone() { ! program_windows | grep -qx "$1"; }
 
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+# Whether the X input focus (where real key presses go) is WINDOW.
+x_focus_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
 # activate WINDOW: gives it the keyboard focus (through the window manager).
 activate() {

@@ -9,16 +9,17 @@ mkdir -p "$HOME"
 start_vexil
 main=$(wait_for_window Vexil)
 
-activate "$main"
-xdotool key --window "$main" alt+e
+key "$main" alt+e
 setup=$(wait_for_window "Vexil Setup" 10)
+# Keys typed before the X focus reaches the dialog would go to the main window, which is
+# disabled while the dialog is up.
 activate "$setup"
+poll_until 10 x_focus_is "$setup" || fail "the Setup dialog does not get the X focus"
 # The presets have the focus; two steps back (past Save) is the alarm message, whose text
 # is then selected and replaced by what is typed.
-xdotool key --window "$setup" shift+Tab shift+Tab
-xdotool key --window "$setup" dead_acute e
-xdotool key --window "$setup" t
-xdotool key --window "$setup" alt+s
+key "$setup" shift+Tab shift+Tab
+key "$setup" dead_acute e t
+key "$setup" alt+s
 
 ini="$XDG_CONFIG_HOME/vexil/VEXIL.INI"
 saved() { grep -q -a "^ALARMMSG=$(printf '\351')t"$'\r'"\?$" "$ini"; }
