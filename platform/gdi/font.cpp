@@ -107,6 +107,7 @@ int PredictLargestFit(PangoFontDescription* desc, int cell) {
     int best = 0;
     for (int up = 1; up < cell; ++up) {
         double limit = std::min(up / a, (cell - up) / d);
+        limit = std::min(limit, static_cast<double>(std::numeric_limits<int>::max() / 2));
         best = std::max(best, static_cast<int>(std::floor(limit)));
     }
     return best;
