@@ -1,11 +1,11 @@
 #include "backend/sdl/compose_table.h"
 
 #include "kernel/unique_fd.h"
+#include "kernel/whole_file.h"
 
 #include <cctype>
 #include <cerrno>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -143,24 +143,11 @@ std::vector<std::pair<std::string, std::string>> Columns(std::string_view text) 
 // library's locale set-up would be most of its cost.
 std::optional<std::string> ReadFile(const std::string& path) {
     kernel::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.valid()) {
+    std::string text;
+    if (!fd.valid() || !kernel::ReadAll(fd.get(), text)) {
         return std::nullopt;
     }
-    std::string text;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = read(fd.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n < 0) {
-            return std::nullopt;
-        }
-        if (n == 0) {
-            return text;
-        }
-        text.append(buffer, static_cast<size_t>(n));
-    }
+    return text;
 }
 
 bool Exists(const std::string& path) {
@@ -187,32 +174,6 @@ bool MakeDirectories(const std::string& path) {
                 return false;
             }
         }
-    }
-    return true;
-}
-
-// Writes a temporary file beside `path` and renames it over `path`.
-bool WriteAtomically(const std::string& path, const std::string& text) {
-    std::string temp = path + ".tmp." + std::to_string(getpid());
-    kernel::UniqueFd fd(open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (!fd.valid()) {
-        return false;
-    }
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t n = write(fd.get(), text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            unlink(temp.c_str());
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (!fd.close() || rename(temp.c_str(), path.c_str()) != 0) {
-        unlink(temp.c_str());
-        return false;
     }
     return true;
 }
@@ -263,8 +224,9 @@ std::optional<std::string> PrepareLatin1ComposeTable(const ComposeEnvironment& e
         return cache;
     }
     std::optional<std::string> table = ReadFile(source);
+    unsigned tempCounter = 0;
     if (!table || !MakeDirectories(directory) ||
-        !WriteAtomically(cache, Latin1ComposeSubset(*table))) {
+        !kernel::ReplaceFileAtomically(cache, Latin1ComposeSubset(*table), tempCounter)) {
         return std::nullopt;
     }
     return cache;
