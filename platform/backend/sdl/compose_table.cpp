@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
+#include <utility>
 
 namespace vx::sdl {
 namespace {
@@ -116,12 +116,14 @@ bool IsLatin1Result(std::string_view line) {
     return (cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF);
 }
 
-// The two columns of "first  second" or "first:  second" lines, comments aside.
-std::vector<std::pair<std::string, std::string>> Columns(std::string_view text) {
-    std::vector<std::pair<std::string, std::string>> rows;
+// The first row of "first  second" or "first:  second" lines (comments aside) for which
+// `match(first, second)` holds, as that row's columns.
+template <class Match>
+std::optional<std::pair<std::string, std::string>> FindRow(std::string_view text, Match match) {
+    std::optional<std::pair<std::string, std::string>> found;
     ForEachLine(text, [&](std::string_view raw) {
         std::string_view line = Trim(raw);
-        if (line.empty() || line[0] == '#') {
+        if (found || line.empty() || line[0] == '#') {
             return;
         }
         size_t gap = line.find_first_of(" \t");
@@ -134,9 +136,11 @@ std::vector<std::pair<std::string, std::string>> Columns(std::string_view text) 
         }
         std::string_view second = Trim(line.substr(gap));
         second = second.substr(0, second.find_first_of(" \t"));
-        rows.emplace_back(first, second);
+        if (match(first, second)) {
+            found.emplace(first, second);
+        }
     });
-    return rows;
+    return found;
 }
 
 // Plain descriptors rather than streams: this runs at every start, and the stream
@@ -183,16 +187,11 @@ bool MakeDirectories(const std::string& path) {
 std::optional<std::string> ComposeFileForLocale(const std::string& locale, std::string_view aliases,
                                                 std::string_view composeDir) {
     std::string name = locale;
-    for (const auto& [alias, target] : Columns(aliases)) {
-        if (alias == locale) {
-            name = target;
-            break;
-        }
+    if (auto alias = FindRow(aliases, [&](auto first, auto) { return first == locale; })) {
+        name = alias->second;
     }
-    for (const auto& [file, forLocale] : Columns(composeDir)) {
-        if (forLocale == name) {
-            return file;
-        }
+    if (auto row = FindRow(composeDir, [&](auto, auto second) { return second == name; })) {
+        return row->first;
     }
     return std::nullopt;
 }
