@@ -4,11 +4,12 @@
 #include "kernel/whole_file.h"
 
 #include <cctype>
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -170,18 +171,6 @@ bool UpToDate(const std::string& cache, const std::string& source) {
            (c.st_mtim.tv_sec == s.st_mtim.tv_sec && c.st_mtim.tv_nsec >= s.st_mtim.tv_nsec);
 }
 
-bool MakeDirectories(const std::string& path) {
-    for (size_t i = 1; i <= path.size(); ++i) {
-        if (i == path.size() || path[i] == '/') {
-            std::string part = path.substr(0, i);
-            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 std::optional<std::string> ComposeFileForLocale(const std::string& locale, std::string_view aliases,
@@ -224,7 +213,9 @@ std::optional<std::string> PrepareLatin1ComposeTable(const ComposeEnvironment& e
     }
     std::optional<std::string> table = ReadFile(source);
     unsigned tempCounter = 0;
-    if (!table || !MakeDirectories(directory) ||
+    std::error_code error;
+    std::filesystem::create_directories(directory, error);
+    if (!table || error ||
         !kernel::ReplaceFileAtomically(cache, Latin1ComposeSubset(*table), tempCounter)) {
         return std::nullopt;
     }
