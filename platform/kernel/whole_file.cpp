@@ -60,15 +60,48 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
-bool ReplaceFileAtomically(const std::string& path, const std::string& text, unsigned& counter) {
-    std::string target = replacementTarget(path);
+bool ReadRegularFile(const std::string& path, size_t maxSize, std::string& text) {
+    // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<unsigned long long>(st.st_size) > maxSize) {
+        return false;
+    }
+    text.clear();
+    text.reserve(static_cast<size_t>(st.st_size));
+    // A file that grows while it is read is cut at the limit and refused.
+    char chunk[65536];
+    for (;;) {
+        ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return false;
+        }
+        if (got == 0) {
+            return true;
+        }
+        if (text.size() + static_cast<size_t>(got) > maxSize) {
+            return false;
+        }
+        text.append(chunk, static_cast<size_t>(got));
+    }
+}
+
+bool ReplaceFileAtomically(const std::string& path, const std::string& text, unsigned& counter,
+                           LinkRule links) {
+    std::string target = links == LinkRule::replaceTarget ? replacementTarget(path) : path;
     std::filesystem::path targetPath(target);
     std::string dir = targetPath.parent_path().string();
     if (dir.empty()) {
         dir = ".";
     }
     struct stat old {};
-    bool existed = ::stat(target.c_str(), &old) == 0;
+    bool existed = links == LinkRule::replaceTarget
+                       ? ::stat(target.c_str(), &old) == 0
+                       : ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
 
     std::string temp;
     UniqueFd fd;

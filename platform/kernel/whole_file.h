@@ -12,10 +12,18 @@ bool ReadAll(int fd, std::string& text);
 // Writes all of `text` to `fd`; false on a write error.
 bool WriteAll(int fd, const std::string& text);
 
+// Reads the whole of `path` into `text` when it is (or links to) a regular file of at most
+// `maxSize` bytes; false otherwise (a FIFO, a device, a directory), without blocking on it.
+bool ReadRegularFile(const std::string& path, size_t maxSize, std::string& text);
+
+enum class LinkRule { replaceTarget, replaceLink };
+
 // Writes `text` as the new content of `path` so that the file is at every moment either
 // the old one or the new one, whole (a temporary file beside it, fsync, rename). A
-// symbolic link is followed: its target is replaced. `counter` makes the temporary names
-// of one process distinct; the pid separates processes.
-bool ReplaceFileAtomically(const std::string& path, const std::string& text, unsigned& counter);
+// symbolic link is followed by default: its target is replaced; a cache replaces the
+// link itself. `counter` makes the temporary names of one process distinct; the pid
+// separates processes.
+bool ReplaceFileAtomically(const std::string& path, const std::string& text, unsigned& counter,
+                           LinkRule links = LinkRule::replaceTarget);
 
 } // namespace vx::kernel

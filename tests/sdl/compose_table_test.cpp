@@ -91,6 +91,14 @@ class ComposeFiles : public ::testing::Test {
     void write(const std::string& name, const std::string& text) {
         std::ofstream(root_ / name, std::ios::binary) << text;
     }
+    static void put(const fs::path& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    // The cache's lines after its header.
+    static std::string body(const std::string& path) {
+        std::string text = read(path);
+        return text.substr(text.find('\n') + 1);
+    }
     static std::string read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -100,24 +108,85 @@ class ComposeFiles : public ::testing::Test {
                                                 "<dead_acute> <c> : \"\xC4\x87\"\n";
     fs::path root_;
     ComposeEnvironment env_;
+    std::error_code ignored_;
 };
 
 TEST_F(ComposeFiles, TheSubsetIsWrittenToTheCacheAndRefreshedWhenTheTableChanges) {
     std::optional<std::string> file = vx::sdl::PrepareLatin1ComposeTable(env_);
     ASSERT_TRUE(file);
     EXPECT_EQ(*file, (root_ / "home/.cache/vexil/Compose").string());
-    EXPECT_EQ(read(*file), "<dead_acute> <e> : \"\xC3\xA9\"\n");
+    EXPECT_EQ(body(*file), "<dead_acute> <e> : \"\xC3\xA9\"\n");
+    EXPECT_EQ(read(*file).front(), '#'); // the header is a comment to the input method
 
-    // A later start reads the cache as it is; a newer system table is read again.
+    // A later start uses the cache as it is.
+    struct stat before {};
+    ASSERT_EQ(lstat(file->c_str(), &before), 0);
+    EXPECT_EQ(vx::sdl::PrepareLatin1ComposeTable(env_), file);
+    struct stat after {};
+    ASSERT_EQ(lstat(file->c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    // A changed table is read again, even one with an older time (restored from a backup).
     write("locale/en_US.UTF-8/Compose", "<dead_grave> <a> : \"\xC3\xA0\"\n");
     fs::last_write_time(root_ / "locale/en_US.UTF-8/Compose",
-                        fs::last_write_time(*file) - std::chrono::seconds(10));
+                        fs::last_write_time(*file) - std::chrono::hours(1000));
     EXPECT_EQ(vx::sdl::PrepareLatin1ComposeTable(env_), file);
-    EXPECT_EQ(read(*file), "<dead_acute> <e> : \"\xC3\xA9\"\n");
-    fs::last_write_time(root_ / "locale/en_US.UTF-8/Compose",
-                        fs::last_write_time(*file) + std::chrono::seconds(10));
-    EXPECT_EQ(vx::sdl::PrepareLatin1ComposeTable(env_), file);
-    EXPECT_EQ(read(*file), "<dead_grave> <a> : \"\xC3\xA0\"\n");
+    EXPECT_EQ(body(*file), "<dead_grave> <a> : \"\xC3\xA0\"\n");
+}
+
+// Whatever sits at the cache's path, start-up neither hangs nor spins, and dead keys
+// keep working: the cache is made again, or the input method's own table stands.
+TEST_F(ComposeFiles, ADamagedCacheIsMadeAgainAndNeverBlocks) {
+    const std::string subset = "<dead_acute> <e> : \"\xC3\xA9\"\n";
+    struct Case {
+        const char* what;
+        void (*damage)(const fs::path& cache, const std::string& good);
+        bool usable; // false: a directory, which cannot be replaced
+    } cases[] = {
+        {"garbage", [](const fs::path& c, const std::string&) { put(c, "\x01\xff garbage\n<a"); },
+         true},
+        {"empty", [](const fs::path& c, const std::string&) { put(c, ""); }, true},
+        {"cut", [](const fs::path& c, const std::string& g) { put(c, g.substr(0, g.size() - 5)); },
+         true},
+        {"one byte changed",
+         [](const fs::path& c, const std::string& g) {
+             std::string bad = g;
+             bad[bad.size() - 3] = 'X';
+             put(c, bad);
+         },
+         true},
+        {"an old cache without a header",
+         [](const fs::path& c, const std::string&) { put(c, "<dead_acute> <c> : \"c\"\n"); }, true},
+        {"a FIFO",
+         [](const fs::path& c, const std::string&) { ASSERT_EQ(mkfifo(c.c_str(), 0600), 0); },
+         true},
+        {"a link to /dev/zero",
+         [](const fs::path& c, const std::string&) { fs::create_symlink("/dev/zero", c); }, true},
+        {"a directory", [](const fs::path& c, const std::string&) { fs::create_directory(c); },
+         false},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        std::optional<std::string> first = vx::sdl::PrepareLatin1ComposeTable(env_);
+        ASSERT_TRUE(first);
+        const std::string good = read(*first);
+        fs::remove(*first);
+        c.damage(*first, good);
+        // Made newer than the table, as a cache checked only by its time would pass.
+        fs::last_write_time(*first, fs::file_time_type::clock::now() + std::chrono::hours(1),
+                            ignored_);
+        std::optional<std::string> file = vx::sdl::PrepareLatin1ComposeTable(env_);
+        if (!c.usable) {
+            EXPECT_EQ(file, std::nullopt) << c.what;
+            EXPECT_TRUE(fs::is_directory(*first)) << c.what;
+            continue;
+        }
+        ASSERT_EQ(file, first) << c.what;
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(*file))) << c.what;
+        EXPECT_EQ(read(*file), good) << c.what;
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/zero"));
 }
 
 TEST_F(ComposeFiles, TheInputMethodsOwnChoiceStandsOtherwise) {

@@ -5,6 +5,8 @@
 
 #include <cctype>
 #include <clocale>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -144,12 +146,15 @@ std::optional<std::pair<std::string, std::string>> FindRow(std::string_view text
     return found;
 }
 
+// The locale's tables are some hundred kilobytes; anything far larger is not one.
+constexpr size_t kMaxTableSize = 16u << 20;
+constexpr size_t kMaxCacheSize = 4u << 20;
+
 // Plain descriptors rather than streams: this runs at every start, and the stream
 // library's locale set-up would be most of its cost.
-std::optional<std::string> ReadFile(const std::string& path) {
-    kernel::UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::optional<std::string> ReadFile(const std::string& path, size_t maxSize = kMaxTableSize) {
     std::string text;
-    if (!fd.valid() || !kernel::ReadAll(fd.get(), text)) {
+    if (!kernel::ReadRegularFile(path, maxSize, text)) {
         return std::nullopt;
     }
     return text;
@@ -160,15 +165,36 @@ bool Exists(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0;
 }
 
-// Whether `cache` exists and is not older than `source`.
-bool UpToDate(const std::string& cache, const std::string& source) {
-    struct stat c {
-    }, s{};
-    if (stat(cache.c_str(), &c) != 0 || stat(source.c_str(), &s) != 0) {
+uint64_t Fnv1a(std::string_view bytes) {
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (unsigned char c : bytes) {
+        hash = (hash ^ c) * 0x100000001b3ull;
+    }
+    return hash;
+}
+
+// The cache's first line, a comment to the input method: what the subset was made from
+// (the table's path, size and modification time) and a checksum of the lines after it.
+std::string CacheHeader(const std::string& source, const struct stat& st, std::string_view body) {
+    char numbers[96];
+    snprintf(numbers, sizeof numbers, " %lld %lld.%09ld %016llx\n",
+             static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
+             static_cast<long>(st.st_mtim.tv_nsec), static_cast<unsigned long long>(Fnv1a(body)));
+    return "# Latin-1 compose cache of " + source + numbers;
+}
+
+// Whether `cache` holds the subset of `source` as it is now, whole.
+bool CacheIsCurrent(const std::string& cache, const std::string& source, const struct stat& st) {
+    std::optional<std::string> text = ReadFile(cache, kMaxCacheSize);
+    if (!text) {
         return false;
     }
-    return c.st_mtim.tv_sec > s.st_mtim.tv_sec ||
-           (c.st_mtim.tv_sec == s.st_mtim.tv_sec && c.st_mtim.tv_nsec >= s.st_mtim.tv_nsec);
+    size_t end = text->find('\n');
+    if (end == std::string::npos) {
+        return false;
+    }
+    std::string_view body = std::string_view(*text).substr(end + 1);
+    return std::string_view(*text).substr(0, end + 1) == CacheHeader(source, st, body);
 }
 
 } // namespace
@@ -205,18 +231,32 @@ std::optional<std::string> PrepareLatin1ComposeTable(const ComposeEnvironment& e
         return std::nullopt;
     }
     std::string source = localeDir + "/" + kUtf8Table;
+    struct stat sourceStat {};
+    if (source.find('\n') != std::string::npos || stat(source.c_str(), &sourceStat) != 0) {
+        return std::nullopt;
+    }
     std::string cacheHome = env.cacheHome.empty() ? env.home + "/.cache" : env.cacheHome;
     std::string directory = cacheHome + "/vexil";
     std::string cache = directory + "/Compose";
-    if (UpToDate(cache, source)) {
+    if (CacheIsCurrent(cache, source, sourceStat)) {
         return cache;
     }
+    // Anything else at the cache's path (an old or damaged cache, a link, a FIFO) is
+    // replaced; a directory there cannot be, and the input method's own table stands.
     std::optional<std::string> table = ReadFile(source);
+    struct stat readStat {};
+    if (!table || stat(source.c_str(), &readStat) != 0 || readStat.st_size != sourceStat.st_size ||
+        readStat.st_mtim.tv_sec != sourceStat.st_mtim.tv_sec ||
+        readStat.st_mtim.tv_nsec != sourceStat.st_mtim.tv_nsec) {
+        return std::nullopt;
+    }
+    std::string subset = Latin1ComposeSubset(*table);
     unsigned tempCounter = 0;
     std::error_code error;
     std::filesystem::create_directories(directory, error);
-    if (!table || error ||
-        !kernel::ReplaceFileAtomically(cache, Latin1ComposeSubset(*table), tempCounter)) {
+    if (error ||
+        !kernel::ReplaceFileAtomically(cache, CacheHeader(source, sourceStat, subset) + subset,
+                                       tempCounter, kernel::LinkRule::replaceLink)) {
         return std::nullopt;
     }
     return cache;

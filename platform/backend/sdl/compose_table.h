@@ -4,7 +4,8 @@
 // characters only, so when the locale uses that table and the user has no table of their
 // own, the input method is given the part of it that yields Latin-1 characters: the same
 // result for every sequence the program can use. That part is written once to the cache
-// directory and written again when the system table changes.
+// directory, under a header naming the table it came from (path, size, time) and a
+// checksum, and is made again whenever the cache is not exactly that.
 #pragma once
 
 #include <optional>
