@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build run test e2e clean format
+.PHONY: all deps configure build run test e2e clean format update-pictures
 
 all: build
 
@@ -20,6 +20,11 @@ run: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# After a deliberate visual change: the headless pictures become the references in
+# tests/pictures/ (review them with git diff before committing).
+update-pictures: build
+	@VEXIL_UPDATE_PICTURES=1 $(BUILD)/tests/test_pictures --gtest_brief=1
 
 clean:
 	rm -rf $(BUILD)

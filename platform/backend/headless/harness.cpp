@@ -100,7 +100,8 @@ struct Harness::Impl {
     void settle() {
         std::unique_lock guard(lock);
         int64_t next;
-        if (!backend->changed().wait_for(guard, kSettleLimit, [&] { return backend->idle(&next); })) {
+        if (!backend->changed().wait_for(guard, kSettleLimit,
+                                         [&] { return backend->idle(&next); })) {
             throw std::runtime_error("the program did not become idle within 30 s of real time");
         }
     }
@@ -132,7 +133,8 @@ struct Harness::Impl {
             backend->idle(&next);
             if (backend->state() != HeadlessBackend::State::Finished && next >= 0 &&
                 next * 1000 <= target) {
-                backend->virtualClock().steadyUs_ = std::max(backend->virtualClock().steadyUs_, next * 1000);
+                backend->virtualClock().steadyUs_ =
+                    std::max(backend->virtualClock().steadyUs_, next * 1000);
                 backend->wake();
                 guard.unlock();
                 settle();
@@ -188,8 +190,8 @@ Harness::Harness(HarnessOptions options) : impl_(std::make_unique<Impl>()) {
     local.tm_isdst = -1;
     time_t start = mktime(&local);
     std::lock_guard guard(impl_->lock);
-    impl_->backend = std::make_unique<HeadlessBackend>(impl_->lock, options.dpi, options.screenWidth,
-                                                       options.screenHeight);
+    impl_->backend = std::make_unique<HeadlessBackend>(impl_->lock, options.dpi,
+                                                       options.screenWidth, options.screenHeight);
     impl_->backend->virtualClock().epochBaseMs =
         static_cast<int64_t>(start) * 1000 + options.millisecond;
     StartLayer(*impl_->backend);
@@ -210,13 +212,17 @@ Harness::~Harness() {
 }
 
 void Harness::start(ProgramMain winMain) {
-    run([winMain] {
-        static char empty[] = "";
-        return winMain(HINSTANCE(ProgramInstance()), HINSTANCE(), empty, SW_SHOWNORMAL);
-    }, false);
+    run(
+        [winMain] {
+            static char empty[] = "";
+            return winMain(HINSTANCE(ProgramInstance()), HINSTANCE(), empty, SW_SHOWNORMAL);
+        },
+        false);
 }
 
-void Harness::startWith(std::function<int()> body) { run(std::move(body), true); }
+void Harness::startWith(std::function<int()> body) {
+    run(std::move(body), true);
+}
 
 void Harness::run(std::function<int()> body, bool loopAfter) {
     impl_->started = true;
@@ -243,7 +249,9 @@ void Harness::run(std::function<int()> body, bool loopAfter) {
     impl_->settle();
 }
 
-void Harness::advance(int64_t ms) { impl_->advanceUs(ms * 1000); }
+void Harness::advance(int64_t ms) {
+    impl_->advanceUs(ms * 1000);
+}
 
 void Harness::advanceTo(int hour, int minute, int second) {
     int64_t target;
@@ -410,7 +418,9 @@ void Harness::dragWindow(HWND topLevel, int x, int y) {
     impl_->deliver(e);
 }
 
-void Harness::idle() { impl_->kick(); }
+void Harness::idle() {
+    impl_->kick();
+}
 
 bool Harness::finished() const {
     std::lock_guard guard(impl_->lock);
@@ -524,8 +534,8 @@ void FillRectRgb(cairo_t* cr, double x, double y, double w, double h, uint32_t r
 }
 
 uint32_t ToRgb(COLORREF c) {
-    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (static_cast<uint32_t>(GetGValue(c)) << 8) |
-           GetBValue(c);
+    return (static_cast<uint32_t>(GetRValue(c)) << 16) |
+           (static_cast<uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
 }
 
 // Draws a Windows 3.1 frame and caption around a window's content, as the desktop would.
@@ -541,7 +551,8 @@ void DrawFrame(cairo_t* cr, Window* w, int width, int height, bool active) {
         return;
     }
     int cx = in.left, cy = captionTop, cw = width - in.left - in.right, ch = in.caption - 1;
-    FillRectRgb(cr, cx, cy, cw, ch, ToRgb(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)));
+    FillRectRgb(cr, cx, cy, cw, ch,
+                ToRgb(GetSysColor(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)));
     FillRectRgb(cr, cx, cy + ch, cw, 1, 0x000000);
     // System menu box at the left, minimise arrow at the right.
     int box = ch;
@@ -576,7 +587,8 @@ void DrawFrame(cairo_t* cr, Window* w, int width, int height, bool active) {
     gdi::ReleaseDisplayDC(hdc);
     cairo_surface_flush(title.cairo());
     cairo_save(cr);
-    cairo_rectangle(cr, cx + box + 1, cy, cw - 2 * box - 2 + ((w->style & WS_MINIMIZEBOX) ? 0 : box + 1), ch);
+    cairo_rectangle(cr, cx + box + 1, cy,
+                    cw - 2 * box - 2 + ((w->style & WS_MINIMIZEBOX) ? 0 : box + 1), ch);
     cairo_clip(cr);
     cairo_set_source_surface(cr, title.cairo(), cx, cy);
     cairo_paint(cr);
@@ -585,12 +597,12 @@ void DrawFrame(cairo_t* cr, Window* w, int width, int height, bool active) {
 
 } // namespace
 
-void Harness::snapshot(HWND topLevel, const std::string& name) const {
+Picture Harness::picture(HWND topLevel) const {
     std::lock_guard guard(impl_->lock);
     PaintAll();
     Window* w = FindWindowObject(topLevel);
     if (!w || !w->top) {
-        throw std::runtime_error("snapshot of a window that is not a top-level window");
+        throw std::runtime_error("picture of a window that is not a top-level window");
     }
     bool framed = (w->style & WS_CAPTION) == WS_CAPTION;
     int width = framed ? w->rect.right - w->rect.left : w->top->surface->width();
@@ -608,10 +620,59 @@ void Harness::snapshot(HWND topLevel, const std::string& name) const {
     cairo_set_source_surface(cr, w->top->surface->cairo(), dx, dy);
     cairo_paint(cr);
     cairo_destroy(cr);
+    Picture picture{out.width(), out.height(), {}};
+    picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            picture.pixels.push_back(out.pixel(x, y));
+        }
+    }
+    return picture;
+}
+
+void Harness::snapshot(HWND topLevel, const std::string& name) const {
     std::string path = std::string(VX_SNAPSHOT_DIR) + "/" + name + ".png";
-    if (!out.writePng(path)) {
+    if (!WritePng(picture(topLevel), path)) {
         throw std::runtime_error("cannot write " + path);
     }
+}
+
+bool WritePng(const Picture& picture, const std::string& path) {
+    gdi::Surface out(picture.width, picture.height);
+    cairo_surface_flush(out.cairo());
+    uint8_t* data = cairo_image_surface_get_data(out.cairo());
+    int stride = cairo_image_surface_get_stride(out.cairo());
+    for (int y = 0; y < picture.height; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        for (int x = 0; x < picture.width; ++x) {
+            row[x] = 0xFF000000u | picture.pixels[static_cast<size_t>(y) * picture.width + x];
+        }
+    }
+    cairo_surface_mark_dirty(out.cairo());
+    return out.writePng(path);
+}
+
+std::optional<Picture> ReadPng(const std::string& path) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(image);
+        return std::nullopt;
+    }
+    // Whatever format the file has, draw it onto an opaque RGB image.
+    Picture picture{
+        cairo_image_surface_get_width(image), cairo_image_surface_get_height(image), {}};
+    gdi::Surface rgb(picture.width, picture.height);
+    cairo_t* cr = cairo_create(rgb.cairo());
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            picture.pixels.push_back(rgb.pixel(x, y));
+        }
+    }
+    return picture;
 }
 
 std::string Harness::clipboardText() const {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,18 @@ struct HarnessOptions {
 };
 
 // A message box as the user saw it.
+// A picture of a window as a user sees it: 0x00RRGGBB pixels, row by row.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    bool operator==(const Picture&) const = default;
+};
+// PNG files of pictures; false or nothing when the file cannot be written or read.
+bool WritePng(const Picture& picture, const std::string& path);
+std::optional<Picture> ReadPng(const std::string& path);
+
 struct BoxRecord {
-    HWND hwnd;     // the box window (null once it is closed)
+    HWND hwnd; // the box window (null once it is closed)
     HWND owner;
     std::string text;
     std::string caption;
@@ -98,8 +109,9 @@ class Harness {
     void answerBox(int result);
     // Pixel 0x00RRGGBB of a window at client coordinates.
     uint32_t pixel(HWND hwnd, int x, int y) const;
-    // Writes a top-level window (with a drawn Windows frame and caption) to
-    // VX_SNAPSHOT_DIR/<name>.png.
+    // A top-level window with a drawn Windows frame and caption (caption windows only).
+    Picture picture(HWND topLevel) const;
+    // Writes picture(topLevel) to VX_SNAPSHOT_DIR/<name>.png.
     void snapshot(HWND topLevel, const std::string& name) const;
     // Clipboard text as another program would paste it.
     std::string clipboardText() const;
