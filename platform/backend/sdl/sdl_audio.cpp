@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <dlfcn.h>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,40 @@ class AudioSubsystem {
 
   private:
     bool ok_;
+};
+
+// ALSA writes its own lines to stderr for every failed open (eight of them when there is
+// no sound card), at every alarm; the program says "no sound" once. SDL loads ALSA when
+// its audio starts and unloads it when it stops, so this holds the library loaded and its
+// error handler silent for as long as it lives.
+class QuietAlsa {
+  public:
+    QuietAlsa() : library_(dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL)) {
+        if (auto set = setter()) {
+            set(&Ignore);
+        }
+    }
+    ~QuietAlsa() {
+        if (auto set = setter()) {
+            set(nullptr); // ALSA's own handler again
+        }
+        if (library_) {
+            dlclose(library_);
+        }
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+  private:
+    using Handler = void (*)(const char* file, int line, const char* function, int err,
+                             const char* format, ...);
+    using SetHandler = int (*)(Handler);
+    static void Ignore(const char*, int, const char*, int, const char*, ...) {}
+    SetHandler setter() const {
+        return library_ ? reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"))
+                        : nullptr;
+    }
+    void* library_;
 };
 
 // The square wave and its timeline, shared by the program thread (which schedules) and the
@@ -162,6 +197,9 @@ class SdlSpeakerOutput : public hw::AudioSink {
         if (lastFailure_ && now - *lastFailure_ < kRetryAfterFailure) {
             return false;
         }
+        if (!quietAlsa_) {
+            quietAlsa_ = std::make_unique<QuietAlsa>();
+        }
         if (!subsystem_) {
             subsystem_ = std::make_unique<AudioSubsystem>();
         }
@@ -203,6 +241,7 @@ class SdlSpeakerOutput : public hw::AudioSink {
 
     std::mutex lock_; // the device and the burst state; taken before the stream's lock
     std::condition_variable wake_;
+    std::unique_ptr<QuietAlsa> quietAlsa_; // before the subsystem, which may load ALSA
     std::unique_ptr<AudioSubsystem> subsystem_;
     Stream stream_;
     std::unique_ptr<Device> device_;
