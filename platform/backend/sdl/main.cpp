@@ -1,21 +1,17 @@
 // The program's entry point on the real desktop: opens the display, starts the layer on
 // the SDL backend and the audio output, and runs WinMain.
 #include "backend/sdl/compose_table.h"
+#include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_backend.h"
 #include "core/layer.h"
 #include "gdi/gdi_internal.h"
 #include "windows.h"
 
-#if __has_include("backend/sdl/sdl_audio.h")
-#include "backend/sdl/sdl_audio.h"
-#define VX_HAVE_SDL_AUDIO 1
-#endif
-
 #include <SDL.h>
 
 #include <cstdio>
-#include <malloc.h>
 #include <cstdlib>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -51,15 +47,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     vx::StartLayer(*backend);
-#ifdef VX_HAVE_SDL_AUDIO
     vx::sdl::StartAudioOutput();
-#endif
     std::string commandLine = CommandLineOf(argc, argv);
     int result =
         WinMain(HINSTANCE(vx::ProgramInstance()), nullptr, commandLine.data(), SW_SHOWNORMAL);
-#ifdef VX_HAVE_SDL_AUDIO
     vx::sdl::StopAudioOutput();
-#endif
     vx::StopLayer();
     backend.reset();
     SDL_Quit();
