@@ -53,7 +53,7 @@ struct InputEvent {
     int vk = 0;          // virtual key
     bool shift = false, ctrl = false, alt = false;
     bool repeat = false;
-    uint32_t ch = 0; // Text: the character (Latin-1 range is passed on)
+    uint32_t ch = 0; // Text: the Unicode character
 };
 
 // How a native window should be made: the content size is the menu bar plus the client area.

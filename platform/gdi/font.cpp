@@ -359,21 +359,6 @@ std::pair<int, int> TextEngine::exactAscentDescent(const PangoFontDescription* d
     return {ascent, descent};
 }
 
-std::string Latin1ToUtf8(const char* text, int count) {
-    std::string out;
-    out.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
-
 } // namespace vx::gdi
 
 using namespace vx::gdi;

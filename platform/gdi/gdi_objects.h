@@ -165,9 +165,6 @@ inline RegionObject* findRegion(uint16_t h) {
     return find<RegionObject>(h, Kind::Region);
 }
 
-// Text bytes are Latin-1; pango wants UTF-8.
-std::string Latin1ToUtf8(const char* text, int count);
-
 // Region type (NULLREGION, SIMPLEREGION, COMPLEXREGION) of a region.
 int RegionType(const Region& region);
 

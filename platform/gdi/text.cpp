@@ -1,5 +1,6 @@
 // Text output: TextOut, DrawText with its formats, extents and metrics.
 #include "gdi/dc.h"
+#include "kernel/codepage.h"
 
 #include <algorithm>
 #include <cairo.h>
@@ -15,25 +16,24 @@ void SetColor(cairo_t* cr, COLORREF c) {
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
-// A line of Latin-1 text; `marks` flags the characters to underline (mnemonics).
+// A line of code page text; `marks` flags the characters to underline (mnemonics).
 struct TextLine {
     std::string chars;
     std::vector<bool> marks;
 };
 
-int Width(const FontRealization& f, std::string_view latin1) {
-    if (latin1.empty()) {
+int Width(const FontRealization& f, std::string_view ansi) {
+    if (ansi.empty()) {
         return 0;
     }
-    if (std::optional<int> known = f.widths.find(latin1)) {
+    if (std::optional<int> known = f.widths.find(ansi)) {
         return *known;
     }
-    PangoLayout* layout = state().text.layout(
-        f.desc.get(), Latin1ToUtf8(latin1.data(), static_cast<int>(latin1.size())));
+    PangoLayout* layout = state().text.layout(f.desc.get(), kernel::AnsiToUtf8(ansi));
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     int width = static_cast<int>(std::lround(logical.width / double(PANGO_SCALE) * f.xScale));
-    f.widths.add(latin1, width);
+    f.widths.add(ansi, width);
     return width;
 }
 
@@ -45,19 +45,19 @@ void FillCell(cairo_t* cr, int x, int y, int w, int h, COLORREF color) {
 
 // Draws one run of text with the top of its cell at y; returns its width. Mnemonic marks
 // and the font's underline and strike-out are drawn as whole-pixel bars.
-int PaintRun(DeviceContext& dc, int x, int y, const std::string& latin1,
+int PaintRun(DeviceContext& dc, int x, int y, const std::string& ansi,
              const std::vector<bool>* marks) {
     const FontRealization& f = dc.font().realize();
     const DcState& s = dc.st();
     cairo_t* cr = dc.cr();
-    int width = Width(f, latin1);
+    int width = Width(f, ansi);
     if (s.bkMode == OPAQUE) {
         FillCell(cr, x, y, width, f.tm.tmHeight, s.bkColor);
     }
-    if (latin1.empty()) {
+    if (ansi.empty()) {
         return 0;
     }
-    std::string utf8 = Latin1ToUtf8(latin1.data(), latin1.size());
+    std::string utf8 = kernel::AnsiToUtf8(ansi);
     PangoLayout* layout = state().text.layout(f.desc.get(), utf8);
     cairo_save(cr);
     cairo_translate(cr, x, y);
@@ -77,7 +77,7 @@ int PaintRun(DeviceContext& dc, int x, int y, const std::string& latin1,
     }
     if (marks) {
         size_t byte = 0;
-        for (size_t i = 0; i < latin1.size(); ++i) {
+        for (size_t i = 0; i < ansi.size(); ++i) {
             if (i < marks->size() && (*marks)[i]) {
                 PangoRectangle pos;
                 pango_layout_index_to_pos(layout, static_cast<int>(byte), &pos);
@@ -86,7 +86,10 @@ int PaintRun(DeviceContext& dc, int x, int y, const std::string& latin1,
                     std::lround((pos.x + pos.width) / double(PANGO_SCALE) * f.xScale));
                 FillCell(cr, x + left, underlineY, std::max(right - left, 1), thick, s.textColor);
             }
-            byte += static_cast<unsigned char>(latin1[i]) < 0x80 ? 1 : 2;
+            std::string utf8Char;
+            kernel::AppendUtf8(utf8Char,
+                               kernel::AnsiCharToUnicode(static_cast<unsigned char>(ansi[i])));
+            byte += utf8Char.size();
         }
     }
     return width;

@@ -1,6 +1,7 @@
 // Input from the desktop, turned into window messages: hit testing, capture, double
 // clicks, keyboard routing to the focus, and the desktop's own window actions.
 #include "core/window.h"
+#include "kernel/codepage.h"
 #include "user/user_state.h"
 
 #include <cctype>
@@ -140,25 +141,26 @@ void HandleKey(const InputEvent& e) {
     }
     bool down = e.type == InputType::KeyDown;
     UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-    WORD flags = static_cast<WORD>((e.alt ? 0x2000 : 0) | (down ? 0 : 0xC000) |
-                                   (e.repeat ? 0x4000 : 0));
+    WORD flags =
+        static_cast<WORD>((e.alt ? 0x2000 : 0) | (down ? 0 : 0xC000) | (e.repeat ? 0x4000 : 0));
     PostMessage(target, message, static_cast<WPARAM>(e.vk), MAKELPARAM(1, flags));
 }
 
 void HandleText(const InputEvent& e) {
-    if (e.ch == 0 || e.ch > 0xFF) {
+    std::optional<unsigned char> ch = e.ch ? kernel::UnicodeToAnsiChar(e.ch) : std::nullopt;
+    if (!ch) {
         return;
     }
     // With Alt or Ctrl held, TranslateMessage makes the character of a letter or digit
     // from its key (WM_SYSCHAR, a control character); text the desktop reports as well
     // would come twice. Other characters typed so (AltGr on many layouts) are text.
-    if ((e.alt || e.ctrl) && std::isalnum(static_cast<int>(e.ch))) {
+    if ((e.alt || e.ctrl) && *ch < 0x80 && std::isalnum(*ch)) {
         return;
     }
     bool system = false;
     HWND target = KeyTarget(&system);
     if (target) {
-        PostMessage(target, system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(e.ch),
+        PostMessage(target, system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(*ch),
                     MAKELPARAM(1, 0));
     }
 }
@@ -191,7 +193,8 @@ void HandleInputEvent(const InputEvent& e) {
         break;
     case InputType::Expose:
         if (top && top->top) {
-            top->top->dirty.unite(RECT{0, 0, top->top->surface->width(), top->top->surface->height()});
+            top->top->dirty.unite(
+                RECT{0, 0, top->top->surface->width(), top->top->surface->height()});
         }
         break;
     case InputType::Minimized:

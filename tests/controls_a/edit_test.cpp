@@ -34,6 +34,13 @@ TEST_F(EditTest, TypingInsertsAndNotifiesUpdateThenChange) {
     EXPECT_EQ(send(e, EM_GETMODIFY), 1);
 }
 
+TEST_F(EditTest, TypedTextIsTheProgramsCodePage) {
+    HWND e = makeEdit(WS_BORDER | ES_AUTOHSCROLL);
+    setFocus(e);
+    h.type("5 \xE2\x82\xAC \xE2\x80\x9Ctea\xE2\x80\x9D caf\xC3\xA9");
+    EXPECT_EQ(text(e), "5 \x80 \x93tea\x94 caf\xE9");
+}
+
 TEST_F(EditTest, SetTextIsNotLimitedSendsNoChangeAndPutsTheCaretFirst) {
     HWND e = makeEdit(WS_BORDER);
     send(e, EM_LIMITTEXT, 3);

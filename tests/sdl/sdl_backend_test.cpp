@@ -57,24 +57,6 @@ TEST(SdlKeys, MapToVirtualKeys) {
     }
 }
 
-TEST(SdlText, KeepsLatin1AndDropsTheRest) {
-    EXPECT_EQ(Latin1CharsOf("a\xC3\xA9\xE2\x82\xAC\xC3\xBF!"),
-              (std::vector<uint32_t>{'a', 0xE9, 0xFF, '!'}));          // a e-acute euro y-umlaut !
-    EXPECT_EQ(Latin1CharsOf("\xC3"), std::vector<uint32_t>{});         // cut short
-    EXPECT_EQ(Latin1CharsOf("\xC0\xA1x"), std::vector<uint32_t>{'x'}); // overlong
-    EXPECT_EQ(Utf8ToLatin1("1:00 \xE2\x82\xAC"), "1:00 ?");
-}
-
-TEST(SdlText, Latin1RoundTripsThroughUtf8) {
-    std::string all;
-    for (int c = 1; c < 256; ++c) {
-        all += static_cast<char>(c);
-    }
-    std::string utf8 = Latin1ToUtf8(all);
-    EXPECT_EQ(utf8.size(), 127u + 2u * 128u);
-    EXPECT_EQ(Utf8ToLatin1(utf8), all);
-}
-
 TEST(SdlDpi, OverrideResourcesDisplayThenDefault) {
     struct Case {
         const char* override;
@@ -230,7 +212,7 @@ TEST_F(SdlOffscreen, TranslatesSdlEvents) {
     push(e);
 
     std::vector<InputEvent> got = drain();
-    ASSERT_EQ(got.size(), 7u);
+    ASSERT_EQ(got.size(), 8u);
     EXPECT_EQ(got[0].type, InputType::MouseDown);
     EXPECT_EQ(got[0].native, native);
     EXPECT_EQ(got[0].button, 1);
@@ -252,7 +234,8 @@ TEST_F(SdlOffscreen, TranslatesSdlEvents) {
     EXPECT_FALSE(got[4].shift);
     EXPECT_EQ(got[5].type, InputType::Text);
     EXPECT_EQ(got[5].ch, 0xE9u);
-    EXPECT_EQ(got[6].type, InputType::Close);
+    EXPECT_EQ(got[6].ch, 0x20ACu); // each character is passed on; the layer maps it
+    EXPECT_EQ(got[7].type, InputType::Close);
     EXPECT_TRUE(drain().empty());
 }
 

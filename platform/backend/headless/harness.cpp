@@ -4,6 +4,7 @@
 #include "core/layer.h"
 #include "core/window.h"
 #include "headless_backend.h"
+#include "kernel/codepage.h"
 
 #include <cairo.h>
 
@@ -364,9 +365,13 @@ void Harness::keyWithText(int vk, uint32_t ch, bool shift, bool ctrl, bool alt) 
 }
 
 void Harness::type(const std::string& text) {
-    for (char c : text) {
-        bool shift;
-        int vk = VirtualKeyOf(c, &shift);
+    for (size_t i = 0; i < text.size();) {
+        std::optional<char32_t> ch = kernel::NextUtf8Char(text, i);
+        if (!ch) {
+            continue;
+        }
+        bool shift = false;
+        int vk = *ch < 0x80 ? VirtualKeyOf(static_cast<char>(*ch), &shift) : 0xDF;
         if (vk == VK_RETURN || vk == VK_TAB || vk == VK_BACK) {
             key(vk);
             continue;
@@ -375,8 +380,7 @@ void Harness::type(const std::string& text) {
             impl_->keyEvent(InputType::KeyDown, VK_SHIFT, true, false, false);
         }
         impl_->keyEvent(InputType::KeyDown, vk, shift, false, false);
-        impl_->keyEvent(InputType::Text, 0, shift, false, false,
-                        static_cast<uint32_t>(static_cast<unsigned char>(c)));
+        impl_->keyEvent(InputType::Text, 0, shift, false, false, *ch);
         impl_->keyEvent(InputType::KeyUp, vk, shift, false, false);
         if (shift) {
             impl_->keyEvent(InputType::KeyUp, VK_SHIFT, false, false, false);

@@ -85,7 +85,7 @@ class Harness {
     // A key that the desktop also reports as typed text although a modifier is held, as
     // some desktops do for Alt+letter.
     void keyWithText(int vk, uint32_t ch, bool shift, bool ctrl, bool alt);
-    // Types text: each character as its key down, character and key up.
+    // Types UTF-8 text: each character as its key down, character and key up.
     void type(const std::string& text);
     // The desktop's close button of a top-level window.
     void closeWindow(HWND topLevel);

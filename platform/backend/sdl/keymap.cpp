@@ -173,26 +173,6 @@ int FixedKey(SDL_Scancode sc) {
     }
 }
 
-// Decodes one UTF-8 sequence at `i`; nullopt (and one byte skipped) when it is malformed.
-std::optional<uint32_t> NextCodePoint(std::string_view s, size_t& i) {
-    auto lead = static_cast<unsigned char>(s[i++]);
-    if (lead < 0x80) {
-        return lead;
-    }
-    int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
-    if (extra < 0 || lead >= 0xF8) {
-        return std::nullopt;
-    }
-    uint32_t cp = lead & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            return std::nullopt;
-        }
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
-    }
-    return cp;
-}
-
 } // namespace
 
 int VirtualKeyOf(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod) {
@@ -210,43 +190,6 @@ int VirtualKeyOf(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod) {
         return 'A' + (scancode - SDL_SCANCODE_A);
     }
     return 0;
-}
-
-std::vector<uint32_t> Latin1CharsOf(std::string_view utf8) {
-    std::vector<uint32_t> chars;
-    size_t i = 0;
-    while (i < utf8.size()) {
-        if (auto cp = NextCodePoint(utf8, i); cp && *cp <= 0xFF) {
-            chars.push_back(*cp);
-        }
-    }
-    return chars;
-}
-
-std::string Latin1ToUtf8(std::string_view latin1) {
-    std::string out;
-    out.reserve(latin1.size());
-    for (char c : latin1) {
-        auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | (b >> 6));
-            out += static_cast<char>(0x80 | (b & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::string Utf8ToLatin1(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        auto cp = NextCodePoint(utf8, i);
-        out += cp && *cp <= 0xFF ? static_cast<char>(*cp) : '?';
-    }
-    return out;
 }
 
 } // namespace vx::sdl

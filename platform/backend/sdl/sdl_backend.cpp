@@ -2,6 +2,7 @@
 
 #include "backend/sdl/keymap.h"
 #include "gdi/gdi_internal.h"
+#include "kernel/codepage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -305,15 +306,19 @@ void SdlBackend::translate(const SDL_Event& ev) {
         SetModifiers(e, key.mod);
         break;
     }
-    case SDL_TEXTINPUT:
+    case SDL_TEXTINPUT: {
         e.type = InputType::Text;
         e.native = ev.text.windowID;
         SetModifiers(e, SDL_GetModState());
-        for (uint32_t ch : Latin1CharsOf(ev.text.text)) {
-            e.ch = ch;
-            events_.push_back(e);
+        std::string_view text = ev.text.text;
+        for (size_t i = 0; i < text.size();) {
+            if (std::optional<char32_t> ch = kernel::NextUtf8Char(text, i)) {
+                e.ch = *ch;
+                events_.push_back(e);
+            }
         }
         return;
+    }
     case SDL_WINDOWEVENT:
         translateWindowEvent(ev.window);
         return;
@@ -407,7 +412,7 @@ uint32_t SdlBackend::createWindow(const NativeSpec& request) {
     }
     displayTouched_ = true;
     SDL_Window* window =
-        SDL_CreateWindow(Latin1ToUtf8(request.title).c_str(), request.x, request.y,
+        SDL_CreateWindow(kernel::AnsiToUtf8(request.title).c_str(), request.x, request.y,
                          std::max(request.width, 1), std::max(request.height, 1), flags);
     if (!window) {
         return 0;
@@ -434,7 +439,7 @@ void SdlBackend::setTitle(uint32_t native, const std::string& title) {
     if (!window) {
         return;
     }
-    std::string utf8 = Latin1ToUtf8(title);
+    std::string utf8 = kernel::AnsiToUtf8(title);
     if (utf8 != SDL_GetWindowTitle(window->get())) {
         SDL_SetWindowTitle(window->get(), utf8.c_str());
     }
@@ -590,7 +595,7 @@ void SdlBackend::present(uint32_t native, const gdi::Surface& surface, int x, in
 
 void SdlBackend::setClipboardText(const std::string& text) {
     displayTouched_ = true;
-    SDL_SetClipboardText(Latin1ToUtf8(text).c_str());
+    SDL_SetClipboardText(kernel::AnsiToUtf8(text).c_str());
 }
 
 std::string SdlBackend::clipboardText() {
@@ -599,9 +604,9 @@ std::string SdlBackend::clipboardText() {
     if (!text) {
         return {};
     }
-    std::string latin1 = Utf8ToLatin1(text);
+    std::string ansi = kernel::Utf8ToAnsi(text).text;
     SDL_free(text);
-    return latin1;
+    return ansi;
 }
 
 } // namespace vx::sdl
