@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 namespace vx::sdl {
 namespace {
@@ -16,6 +17,14 @@ constexpr int kFocusIn = 9;          // X protocol event codes
 constexpr int kFocusOut = 10;
 // Room for any X event (Xlib's event union is 24 longs).
 using EventBuffer = long[24];
+
+// Xlib calls this when the connection is gone and ends the process if it returns. The
+// profiles are written whole or not at all, so ending here leaves no file half written.
+int OnConnectionLost(void*) {
+    static constexpr char kMessage[] = "vexil: the display closed\n";
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    _exit(1);
+}
 
 template <class Fn> Fn Symbol(void* library, const char* name) {
     return reinterpret_cast<Fn>(dlsym(library, name));
@@ -43,10 +52,17 @@ XlibLink::XlibLink() {
     internAtom_ = Symbol<InternAtomFn>(library_, "XInternAtom");
     changeProperty_ = Symbol<ChangePropertyFn>(library_, "XChangeProperty");
     checkIfEvent_ = Symbol<CheckIfEventFn>(library_, "XCheckIfEvent");
+    setIOErrorHandler_ = Symbol<SetIOErrorHandlerFn>(library_, "XSetIOErrorHandler");
     available_ = connectionNumber_ && eventsQueued_;
+    if (setIOErrorHandler_) {
+        previousIOErrorHandler_ = setIOErrorHandler_(&OnConnectionLost);
+    }
 }
 
 XlibLink::~XlibLink() {
+    if (setIOErrorHandler_) {
+        setIOErrorHandler_(previousIOErrorHandler_);
+    }
     if (library_) {
         dlclose(library_);
     }

@@ -9,6 +9,8 @@
 
 namespace vx::sdl {
 
+// While it lives, the loss of the X connection (the server ended or killed) ends the
+// process with exit code 1 and one line of its own in place of Xlib's message.
 class XlibLink {
   public:
     XlibLink();
@@ -43,6 +45,8 @@ class XlibLink {
     using InternAtomFn = unsigned long (*)(void*, const char*, int);
     using PredicateFn = int (*)(void*, void*, char*);
     using CheckIfEventFn = int (*)(void*, void*, PredicateFn, char*);
+    using IOErrorHandler = int (*)(void*);
+    using SetIOErrorHandlerFn = IOErrorHandler (*)(IOErrorHandler);
     using ChangePropertyFn = int (*)(void*, unsigned long, unsigned long, unsigned long, int, int,
                                      const unsigned char*, int);
 
@@ -56,6 +60,8 @@ class XlibLink {
     InternAtomFn internAtom_ = nullptr;
     ChangePropertyFn changeProperty_ = nullptr;
     CheckIfEventFn checkIfEvent_ = nullptr;
+    SetIOErrorHandlerFn setIOErrorHandler_ = nullptr;
+    IOErrorHandler previousIOErrorHandler_ = nullptr;
 };
 
 // The DPI from a resource database text ("Xft.dpi:\t144" among other lines).
