@@ -4,6 +4,7 @@
 
 #include "core/backend.h"
 #include "core/handles.h"
+#include "core/program.h"
 
 #include <memory>
 #include <mutex>
@@ -19,6 +20,8 @@ struct Service {
 class Registry {
   public:
     HandleTable handles;
+    // Set once by the program; reset() keeps it.
+    ProgramInfo program;
 
     Backend& backend() { return *backend_; }
     bool hasBackend() const { return backend_ != nullptr; }

@@ -5,6 +5,7 @@
 // between pages and at ENDDOC so that it can pump messages while a job is sent.
 #include "gdi/printer.h"
 
+#include "core/program.h"
 #include "core/registry.h"
 #include "gdi/cups_loader.h"
 #include "gdi/dc.h"
@@ -180,7 +181,8 @@ bool Printer::openOutput(std::string* path, kernel::UniqueFd* fd) const {
         return fd->valid();
     }
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/vexil-print-XXXXXX.pdf";
+    std::string pattern =
+        std::string(tmp && *tmp ? tmp : "/tmp") + "/" + Program().folder + "-print-XXXXXX.pdf";
     fd->reset(::mkstemps(pattern.data(), 4));
     *path = pattern;
     return fd->valid();
@@ -213,7 +215,7 @@ int Printer::startDoc(DeviceContext& dc, const std::string& title) {
     if (!title.empty()) {
         cairo_pdf_surface_set_metadata(job->pdf, CAIRO_PDF_METADATA_TITLE, title.c_str());
     }
-    cairo_pdf_surface_set_metadata(job->pdf, CAIRO_PDF_METADATA_CREATOR, "Vexil");
+    cairo_pdf_surface_set_metadata(job->pdf, CAIRO_PDF_METADATA_CREATOR, Program().name.c_str());
     dc.replaceTarget(job->pdf);
     job_ = std::move(job);
     return 1;
@@ -256,12 +258,12 @@ int Printer::endDoc(DeviceContext& dc) {
     }
     int submitted = 0;
     if (const CupsApi* cups = Cups()) {
-        submitted = cups->printFile2(nullptr, device_.c_str(), job->path.c_str(),
-                                     job->title.empty() ? "Untitled" : job->title.c_str(), 0,
-                                     nullptr);
+        submitted =
+            cups->printFile2(nullptr, device_.c_str(), job->path.c_str(),
+                             job->title.empty() ? "Untitled" : job->title.c_str(), 0, nullptr);
         if (submitted == 0) {
-            std::fprintf(stderr, "vexil: printing to %s failed: %s\n", device_.c_str(),
-                         cups->lastErrorString());
+            std::fprintf(stderr, "%s: printing to %s failed: %s\n", Program().folder.c_str(),
+                         device_.c_str(), cups->lastErrorString());
         }
     }
     ::unlink(job->path.c_str());

@@ -228,7 +228,7 @@ std::optional<std::string_view> lookup(LPCSTR section, LPCSTR key, LPCSTR file) 
 std::string windowsHostDirectory() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && *config) {
-        return std::string(config) + "/vexil";
+        return std::string(config) + "/" + Program().folder;
     }
     const char* home = std::getenv("HOME");
     std::string base = home && *home ? home : "";
@@ -237,7 +237,7 @@ std::string windowsHostDirectory() {
             base = pw->pw_dir;
         }
     }
-    return base + "/.config/vexil";
+    return base + "/.config/" + Program().folder;
 }
 
 std::optional<std::string> profileHostPath(const char* fileName) {

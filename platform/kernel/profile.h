@@ -6,7 +6,8 @@
 
 namespace vx::kernel {
 
-// The Windows directory as a host path: $XDG_CONFIG_HOME/vexil, else ~/.config/vexil.
+// The Windows directory as a host path: $XDG_CONFIG_HOME/<folder>, else ~/.config/<folder>,
+// the folder being the one the program names in its identity.
 std::string windowsHostDirectory();
 // The host path of a profile name: a bare name lies in the Windows directory, anything
 // with a drive or a separator is a DOS path. None for a name that has no host path.

@@ -1,5 +1,6 @@
 // The help engine: WinHelp opens a help file in a help window of its own. A help file is
 // plain text; its first line is the window's title, the rest its contents.
+#include "core/program.h"
 #include "core/window.h"
 #include "user/user_state.h"
 
@@ -43,7 +44,8 @@ bool ReadHelpFile(const std::string& name, std::string* contents) {
     GetWindowsDirectory(windowsDir, sizeof windowsDir);
     DosPathToHost(windowsDir, windowsHost, sizeof windowsHost);
     std::string exe = ExecutableDirectory();
-    std::vector<std::string> candidates = {exe + "/" + name, exe + "/../share/vexil/" + name,
+    std::vector<std::string> candidates = {exe + "/" + name,
+                                           exe + "/../share/" + Program().folder + "/" + name,
                                            std::string(windowsHost) + "/" + name};
     for (const std::string& path : candidates) {
         std::ifstream in(path, std::ios::binary);
@@ -102,16 +104,16 @@ HWND OpenHelpWindow(const std::string& title, const std::string& body) {
         RegisterClass(&wc);
     }
     SIZE base = gdi::SystemFontBaseUnits();
-    HWND hwnd = CreateWindow(kHelpClass, title.c_str(), WS_OVERLAPPEDWINDOW, 120, 80,
-                             base.cx * 66, base.cy * 42, nullptr, nullptr, HINSTANCE(), nullptr);
+    HWND hwnd = CreateWindow(kHelpClass, title.c_str(), WS_OVERLAPPEDWINDOW, 120, 80, base.cx * 66,
+                             base.cy * 42, nullptr, nullptr, HINSTANCE(), nullptr);
     if (!hwnd) {
         return nullptr;
     }
     RECT rc;
     GetClientRect(hwnd, &rc);
     HWND text = CreateWindow("Edit", WithCrLf(body).c_str(),
-                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0,
-                             0, rc.right, rc.bottom, hwnd, HMENU(kTextId), HINSTANCE(), nullptr);
+                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0,
+                             rc.right, rc.bottom, hwnd, HMENU(kTextId), HINSTANCE(), nullptr);
     auto& help = service<HelpState>();
     if (!help.font) {
         help.font = CreateFont(-(10 * gdi::DisplayDpi() + 36) / 72, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0,

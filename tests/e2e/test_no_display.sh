@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Without a display the program says so in one line on stderr and exits with 1.
+# Without a display the program says in one line on stderr that it needs an X11 display
+# (not which video drivers SDL tried) and exits with 1.
 . "$(dirname "$0")/lib.sh" "$@"
 
 while read -r display shown; do
@@ -15,7 +16,8 @@ while read -r display shown; do
     [ "$code" = 1 ] || fail "DISPLAY=$display: exit code $code"
     [ ! -s "$E2E_TMP/out" ] || fail "DISPLAY=$display: output on stdout: $(cat "$E2E_TMP/out")"
     [ "$(wc -l <"$E2E_TMP/err")" = 1 ] || fail "DISPLAY=$display: stderr is: $(cat "$E2E_TMP/err")"
-    grep -q "^vexil: cannot open display $shown: ." "$E2E_TMP/err" ||
+    grep -qx "vexil: cannot open display $shown: Vexil needs an X11 display (on a Wayland desktop, XWayland)" \
+        "$E2E_TMP/err" ||
         fail "DISPLAY=$display: stderr is: $(cat "$E2E_TMP/err")"
 done <<'CASES'
 - (unset)

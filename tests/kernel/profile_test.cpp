@@ -1,4 +1,5 @@
 #include "kernel_fixture.h"
+#include "vx_program.h"
 #include "windows.h"
 
 #include <cstring>
@@ -248,6 +249,20 @@ TEST_F(ProfileTest, WindowsDirectoryFromEnvironment) {
     EXPECT_TRUE(WritePrivateProfileString("VEXIL", "A", "1", kIni));
     EXPECT_TRUE(fs::exists(root / ".config" / "vexil" / kIni));
     setenv("HOME", savedHome.c_str(), 1);
+}
+
+// The folder is the one the program names, not one the layer knows.
+TEST_F(ProfileTest, WindowsDirectoryIsTheProgramsFolder) {
+    vx::ProgramInfo saved = vx::Program();
+    vx::SetProgramIdentity({"Other", "org.example.Other", "other-app", "", "", ""});
+    char buffer[512];
+    GetWindowsDirectory(buffer, sizeof buffer);
+    std::string shown = buffer;
+    bool written = WritePrivateProfileString("S", "K", "1", kIni);
+    vx::registry().program = saved;
+    EXPECT_EQ(shown, dos(root / "other-app"));
+    EXPECT_TRUE(written);
+    EXPECT_TRUE(fs::exists(root / "other-app" / kIni));
 }
 
 } // namespace

@@ -85,6 +85,7 @@ class ComposeFiles : public ::testing::Test {
         env_.home = (root_ / "home").string();
         env_.localeDir = (root_ / "locale").string();
         env_.locale = "C.UTF-8";
+        env_.folder = "vexil";
     }
     void TearDown() override { fs::remove_all(root_); }
 

@@ -1,5 +1,6 @@
 #include "backend/sdl/compose_table.h"
 
+#include "core/program.h"
 #include "kernel/unique_fd.h"
 #include "kernel/whole_file.h"
 
@@ -236,7 +237,7 @@ std::optional<std::string> PrepareLatin1ComposeTable(const ComposeEnvironment& e
         return std::nullopt;
     }
     std::string cacheHome = env.cacheHome.empty() ? env.home + "/.cache" : env.cacheHome;
-    std::string directory = cacheHome + "/vexil";
+    std::string directory = cacheHome + "/" + env.folder;
     std::string cache = directory + "/Compose";
     if (CacheIsCurrent(cache, source, sourceStat)) {
         return cache;
@@ -270,6 +271,7 @@ void UseLatin1ComposeTable() {
     ComposeEnvironment env;
     env.composeFile = get("XCOMPOSEFILE");
     env.home = get("HOME");
+    env.folder = Program().folder;
     env.configHome = get("XDG_CONFIG_HOME");
     env.cacheHome = get("XDG_CACHE_HOME");
     env.localeDir = get("XLOCALEDIR");

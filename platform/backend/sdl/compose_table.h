@@ -22,6 +22,7 @@ struct ComposeEnvironment {
     std::string cacheHome;   // XDG_CACHE_HOME
     std::string localeDir;   // XLOCALEDIR
     std::string locale;      // the first set of LC_ALL, LC_CTYPE, LANG
+    std::string folder;      // the program's folder in the cache directory
 };
 
 // The lines of a compose table whose result is one Latin-1 character, in their order.

@@ -1,9 +1,11 @@
-// The program's entry point on the real desktop: opens the display, starts the layer on
-// the SDL backend and the audio output, and runs WinMain.
+// The program's entry point on the real desktop: answers --help and --version, opens the
+// display, starts the layer on the SDL backend and the audio output, and runs WinMain.
+#include "backend/sdl/command_line.h"
 #include "backend/sdl/compose_table.h"
 #include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_backend.h"
 #include "core/layer.h"
+#include "core/program.h"
 #include "gdi/gdi_internal.h"
 #include "windows.h"
 
@@ -14,43 +16,48 @@
 #include <malloc.h>
 #include <string>
 
-namespace {
-
-// The command line as WinMain receives it: the arguments after the program's name.
-std::string CommandLineOf(int argc, char** argv) {
-    std::string line;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) {
-            line += ' ';
-        }
-        line += argv[i];
-    }
-    return line;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     // One heap for every thread: the only other threads are short-lived or allocate
     // nothing, and an arena of their own would keep its pages for nothing.
     mallopt(M_ARENA_MAX, 1);
+    const vx::ProgramInfo& program = vx::Program();
+    vx::sdl::CommandLine command = vx::sdl::ParseCommandLine(argc, argv);
+    switch (command.action) {
+    case vx::sdl::CommandAction::Help:
+        std::fputs(program.usage.c_str(), stdout);
+        return 0;
+    case vx::sdl::CommandAction::Version:
+        std::printf("%s %s\n", program.name.c_str(), program.version.c_str());
+        return 0;
+    case vx::sdl::CommandAction::Misuse:
+        std::fprintf(stderr, "%s: unknown option '%s'\n%s", program.folder.c_str(),
+                     command.offending.c_str(), program.usage.c_str());
+        return 2;
+    case vx::sdl::CommandAction::Run:
+        break;
+    }
+    // The window class that desktop entries match windows by (StartupWMClass).
+    setenv("SDL_VIDEO_X11_WMCLASS", program.appId.c_str(), 0);
     vx::sdl::UseLatin1ComposeTable();
     // The fonts load while the display opens.
     vx::gdi::PrepareText();
     std::string error;
     auto backend = vx::sdl::SdlBackend::Open(&error);
     if (!backend) {
+        // SDL's reason lists its video drivers; what the user needs to know is simpler.
         const char* display = std::getenv("DISPLAY");
-        std::fprintf(stderr, "vexil: cannot open display %s: %s\n",
-                     display && *display ? display : "(unset)", error.c_str());
+        std::fprintf(stderr,
+                     "%s: cannot open display %s: %s needs an X11 display (on a Wayland "
+                     "desktop, XWayland)\n",
+                     program.folder.c_str(), display && *display ? display : "(unset)",
+                     program.name.c_str());
         SDL_Quit();
         return 1;
     }
     vx::StartLayer(*backend);
     vx::sdl::StartAudioOutput();
-    std::string commandLine = CommandLineOf(argc, argv);
     int result =
-        WinMain(HINSTANCE(vx::ProgramInstance()), nullptr, commandLine.data(), SW_SHOWNORMAL);
+        WinMain(HINSTANCE(vx::ProgramInstance()), nullptr, command.rest.data(), SW_SHOWNORMAL);
     vx::sdl::StopAudioOutput();
     vx::StopLayer();
     backend.reset();

@@ -1,5 +1,6 @@
 #include "backend/sdl/sdl_audio.h"
 
+#include "core/program.h"
 #include "hw/speaker.h"
 #include "hw/square_wave.h"
 
@@ -215,7 +216,7 @@ class SdlSpeakerOutput : public hw::AudioSink {
             subsystem_.reset(); // try the initialisation again next time
         }
         if (!lastFailure_ && !reportedFailure_) {
-            std::fprintf(stderr, "vexil: no sound: %s\n", SDL_GetError());
+            std::fprintf(stderr, "%s: no sound: %s\n", Program().folder.c_str(), SDL_GetError());
             reportedFailure_ = true; // once: the program goes on silent
         }
         lastFailure_ = now;

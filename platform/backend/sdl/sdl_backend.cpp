@@ -1,6 +1,7 @@
 #include "backend/sdl/sdl_backend.h"
 
 #include "backend/sdl/keymap.h"
+#include "core/program.h"
 #include "gdi/gdi_internal.h"
 #include "kernel/codepage.h"
 
@@ -124,7 +125,9 @@ SdlBackend::SdlBackend()
     if (SDL_GetDisplayDPI(0, &ddpi, &hdpi, &vdpi) == 0 && hdpi > 0) {
         displayDpi = hdpi;
     }
-    dpi_ = ChooseDpi(std::getenv("VEXIL_DPI"), xlib_.resourceDpi(), displayDpi);
+    const std::string& dpiVariable = Program().dpiVariable;
+    const char* dpiOverride = dpiVariable.empty() ? nullptr : std::getenv(dpiVariable.c_str());
+    dpi_ = ChooseDpi(dpiOverride, xlib_.resourceDpi(), displayDpi);
     SDL_AddEventWatch(&SdlBackend::OnSdlEvent, this);
     SDL_StartTextInput();
 }

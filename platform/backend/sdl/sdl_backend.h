@@ -34,8 +34,8 @@ class SystemClock : public Clock {
     int64_t startNs_;
 };
 
-// The display DPI the layer scales with: VEXIL_DPI when set (for tests only: it pins the
-// scale whatever the display says), else Xft.dpi of the X resources, else the display's
+// The display DPI the layer scales with: the program's DPI variable when set (for tests only: it
+// pins the scale whatever the display says), else Xft.dpi of the X resources, else the display's
 // own figure, else 96; a measured figure is rounded to a multiple of 24, at least 96.
 int ChooseDpi(const char* override, std::optional<double> resourceDpi,
               std::optional<double> displayDpi);
