@@ -85,6 +85,7 @@ struct AppState : SettingsBlock {
     // Timer state.
     int16_t bRunning = 0;
     int16_t bAlarmSounding = 0;
+    int16_t bReadingEntry = 0; // a command reads the focused entry edit (ReadFocusedEntry)
     int16_t nCountDir = 1;
     int16_t nCaptionPhase = 1;
     int16_t nSetSecs = 0;

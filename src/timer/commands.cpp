@@ -30,10 +30,11 @@ static void SetSaveItem(UINT nState) {
     DrawMenuBar(app.hWndMain);
 }
 
-static void RecordSplit() {
+// Records the running time with the time of day it was read at.
+static void RecordSplit(const char* szClock) {
     int n = app.nSplitCount;
     CopyText(app.szSplitTimes[n], sizeof app.szSplitTimes[n], app.szTimeText);
-    CopyText(app.szSplitClocks[n], sizeof app.szSplitClocks[n], app.szClockNow);
+    CopyText(app.szSplitClocks[n], sizeof app.szSplitClocks[n], szClock);
     SendMessage(app.hwndSplitList, LB_ADDSTRING, 0, (LPARAM)app.szSplitTimes[n]);
     SendMessage(app.hwndSplitList, LB_SETTOPINDEX, static_cast<WPARAM>(n), 0);
     app.nSplitCount++;
@@ -97,7 +98,7 @@ static void OnStartSplit() {
             Box(szMaxSplits, MB_OK | MB_ICONSTOP);
             return;
         }
-        RecordSplit();
+        RecordSplit(app.szClockNow);
     }
     if (app.nDisplayMode == DISPLAY_MINIMIZE_ON_START)
         ShowWindow(app.hWndMain, SW_MINIMIZE);
@@ -108,6 +109,9 @@ static void OnStop() {
         Box("Timer is NOT Running", MB_OK | MB_ICONINFORMATION | MB_TASKMODAL);
         return;
     }
+    // The final split is the moment of Stop, not the moment its box is closed.
+    char szStopClock[sizeof app.szClockNow];
+    CopyText(szStopClock, sizeof szStopClock, app.szClockNow);
     EndRunCaption();
     if (app.nVerbose == 1)
         Box("Timer Stopped", MB_OK | MB_ICONSTOP | MB_TASKMODAL);
@@ -116,7 +120,7 @@ static void OnStop() {
         if (app.nSplitCount >= MAX_SPLITS)
             Box(szMaxSplits, MB_OK | MB_ICONSTOP);
         else
-            RecordSplit();
+            RecordSplit(szStopClock);
     }
 }
 
@@ -157,35 +161,37 @@ static void OnReset() {
     app.szStartClock[0] = '\0';
 }
 
-static void OnNextField() {
-    app.hwndFocus = GetFocus();
-    HWND hwndNext = app.hwndPresets;
-    switch (GetDlgCtrlID(app.hwndFocus)) {
+// The control after hwndFrom in the Tab order of the face.
+static HWND NextField(HWND hwndFrom) {
+    switch (GetDlgCtrlID(hwndFrom)) {
     case ID_STOP:
-        hwndNext = app.hwndReset;
-        break;
+        return app.hwndReset;
     case ID_RESET:
         if (app.nRunMode == MODE_STOPWATCH)
-            hwndNext = app.hwndStart;
-        else if (app.nRunMode == MODE_CLOCK)
-            hwndNext = app.hwndAlarmTime;
-        break;
+            return app.hwndStart;
+        if (app.nRunMode == MODE_CLOCK)
+            return app.hwndAlarmTime;
+        return app.hwndPresets;
     case ID_START:
-        hwndNext = app.hwndCancel;
-        break;
+        return app.hwndCancel;
     case ID_MINEDIT:
-        hwndNext = app.hwndSecEdit;
-        break;
+        return app.hwndSecEdit;
     case ID_SECEDIT:
-        hwndNext = app.hwndStart;
-        break;
+        return app.hwndStart;
     case ID_PRESETS:
-        hwndNext = app.hwndMinEdit;
-        break;
+        return app.hwndMinEdit;
     case ID_ALARMTIME:
-        hwndNext = app.hwndStart;
-        break;
+        return app.hwndStart;
     }
+    return app.hwndPresets;
+}
+
+static void OnNextField() {
+    app.hwndFocus = GetFocus();
+    HWND hwndNext = NextField(app.hwndFocus);
+    // A control the mode hides is passed over; the table ends at Start, always shown.
+    for (int nStep = 0; nStep < 8 && !IsWindowVisible(hwndNext); nStep++)
+        hwndNext = NextField(hwndNext);
     SetFocus(hwndNext);
 }
 
@@ -264,7 +270,8 @@ static void OnSetup() {
 bool DoCommand(HWND hWnd, WPARAM wParam, LPARAM lParam) {
     switch (wParam) {
     case ID_START:
-        OnStartSplit();
+        if (ReadFocusedEntry())
+            OnStartSplit();
         return true;
     case ID_STOP:
         OnStop();

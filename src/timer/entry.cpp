@@ -41,44 +41,55 @@ static void AddMinute() {
         app.nSetMins++;
 }
 
+// The typed minutes, read when the edit loses the focus; false when refused.
+static bool ReadMinutes() {
+    char szTyped[5];
+    GetWindowTextOf(app.hwndMinEdit, szTyped, sizeof szTyped);
+    int16_t nValue = ReadNumber(szTyped);
+    if (nValue < 0) {
+        BoxExclamation("Time Value Must Be a Positive Integer!");
+        return false;
+    }
+    app.nSetMins = nValue;
+    ShowMinutes();
+    ShowEntry();
+    return true;
+}
+
 static void OnMinutesEdit(WORD nCode) {
     if (nCode == EN_SETFOCUS) {
         ShowMinutes();
         ShowEntry();
     } else if (nCode == EN_KILLFOCUS) {
-        char szTyped[5];
-        GetWindowTextOf(app.hwndMinEdit, szTyped, sizeof szTyped);
-        int16_t nValue = ReadNumber(szTyped);
-        if (nValue < 0) {
-            BoxExclamation("Time Value Must Be a Positive Integer!");
-            return;
-        }
-        app.nSetMins = nValue;
-        ShowMinutes();
-        ShowEntry();
+        ReadMinutes();
     }
+}
+
+static bool ReadSeconds() {
+    char szTyped[3];
+    GetWindowTextOf(app.hwndSecEdit, szTyped, sizeof szTyped);
+    int16_t nValue = ReadNumber(szTyped);
+    if (nValue < 0) {
+        BoxExclamation("Time Value Must Be a Positive Integer!");
+        return false;
+    }
+    app.nSetSecs = nValue;
+    if (app.nSetSecs >= 60) {
+        AddMinute();
+        app.nSetSecs -= 60;
+    }
+    ComposeTwoDigits(app.szSecText, sizeof app.szSecText, app.nSetSecs);
+    SetWindowTextOf(app.hwndSecEdit, app.szSecText);
+    ShowMinutes();
+    ShowEntry();
+    return true;
 }
 
 static void OnSecondsEdit(WORD nCode) {
     if (nCode == EN_SETFOCUS) {
         ShowEntry();
     } else if (nCode == EN_KILLFOCUS) {
-        char szTyped[3];
-        GetWindowTextOf(app.hwndSecEdit, szTyped, sizeof szTyped);
-        int16_t nValue = ReadNumber(szTyped);
-        if (nValue < 0) {
-            BoxExclamation("Time Value Must Be a Positive Integer!");
-            return;
-        }
-        app.nSetSecs = nValue;
-        if (app.nSetSecs >= 60) {
-            AddMinute();
-            app.nSetSecs -= 60;
-        }
-        ComposeTwoDigits(app.szSecText, sizeof app.szSecText, app.nSetSecs);
-        SetWindowTextOf(app.hwndSecEdit, app.szSecText);
-        ShowMinutes();
-        ShowEntry();
+        ReadSeconds();
     }
 }
 
@@ -138,6 +149,24 @@ static bool AlarmTimeInRange() {
     return false;
 }
 
+static bool ReadAlarmTime() {
+    if (app.bRunning)
+        return true;
+    GetWindowTextOf(app.hwndAlarmTime, app.szAlarmTime, sizeof app.szAlarmTime);
+    int32_t fields[2];
+    ParseTimeFields(app.szAlarmTime, fields, 2);
+    app.lAlarmHrs = fields[0];
+    app.lAlarmMins = fields[1];
+    if (!AlarmTimeInRange())
+        return false;
+    char szNormal[32];
+    ComposeMinSec(szNormal, sizeof szNormal, app.lAlarmHrs, app.lAlarmMins);
+    std::strncpy(app.szAlarmTime, szNormal, sizeof app.szAlarmTime - 1);
+    app.szAlarmTime[sizeof app.szAlarmTime - 1] = '\0';
+    SetWindowTextOf(app.hwndAlarmTime, app.szAlarmTime);
+    return true;
+}
+
 static void OnAlarmTimeEdit(WORD nCode) {
     if (nCode == EN_SETFOCUS) {
         if (app.bRunning) {
@@ -159,25 +188,15 @@ static void OnAlarmTimeEdit(WORD nCode) {
         ComposeHourMinSec(app.szTimeText, sizeof app.szTimeText, app.lHours, app.lMins, app.lSecs);
         SetWindowTextOf(app.hwndTimeText, app.szTimeText);
     } else if (nCode == EN_KILLFOCUS) {
-        if (app.bRunning)
-            return;
-        GetWindowTextOf(app.hwndAlarmTime, app.szAlarmTime, sizeof app.szAlarmTime);
-        int32_t fields[2];
-        ParseTimeFields(app.szAlarmTime, fields, 2);
-        app.lAlarmHrs = fields[0];
-        app.lAlarmMins = fields[1];
-        if (!AlarmTimeInRange())
-            return;
-        char szNormal[32];
-        ComposeMinSec(szNormal, sizeof szNormal, app.lAlarmHrs, app.lAlarmMins);
-        std::strncpy(app.szAlarmTime, szNormal, sizeof app.szAlarmTime - 1);
-        app.szAlarmTime[sizeof app.szAlarmTime - 1] = '\0';
-        SetWindowTextOf(app.hwndAlarmTime, app.szAlarmTime);
+        ReadAlarmTime();
     }
 }
 
 bool DoEntryNotification(WPARAM wParam, LPARAM lParam) {
     WORD nCode = HIWORD(lParam);
+    // A box of ReadFocusedEntry takes the focus: that read is already under way.
+    if (nCode == EN_KILLFOCUS && app.bReadingEntry)
+        return true;
     switch (wParam) {
     case ID_MINEDIT:
         OnMinutesEdit(nCode);
@@ -194,6 +213,24 @@ bool DoEntryNotification(WPARAM wParam, LPARAM lParam) {
         return true;
     }
     return false;
+}
+
+// An entry edit that has the focus and holds typed text is read as when the focus leaves
+// it, so that a command acts on what the edit shows; false when the text was refused.
+bool ReadFocusedEntry() {
+    HWND hwndEdit = GetFocus();
+    int nId = hwndEdit ? GetDlgCtrlID(hwndEdit) : 0;
+    if (nId != ID_MINEDIT && nId != ID_SECEDIT && nId != ID_ALARMTIME)
+        return true;
+    if (!SendMessage(hwndEdit, EM_GETMODIFY, 0, 0))
+        return true;
+    SendMessage(hwndEdit, EM_SETMODIFY, FALSE, 0);
+    app.bReadingEntry = 1;
+    bool bAccepted = nId == ID_MINEDIT   ? ReadMinutes()
+                     : nId == ID_SECEDIT ? ReadSeconds()
+                                         : ReadAlarmTime();
+    app.bReadingEntry = 0;
+    return bAccepted;
 }
 
 static void SpinSeconds(WPARAM nCode) {

@@ -12,6 +12,7 @@ bool DoCommand(HWND hWnd, WPARAM wParam, LPARAM lParam);
 // Notifications and scroll and focus messages of the time entry controls.
 bool DoEntryNotification(WPARAM wParam, LPARAM lParam);
 void DoSpin(WPARAM wParam, LPARAM lParam);
+bool ReadFocusedEntry();
 void DoMainSetFocus(HWND hwndFrom);
 void DoMainKillFocus(HWND hwndTo);
 void DoPaint(HWND hWnd);

@@ -50,16 +50,74 @@ TEST_F(KeysTest, EnterActsOnTheFocusedButton) {
     EXPECT_EQ(display(), "1:00");
 }
 
-TEST_F(KeysTest, EnterInAnEditStartsFromTheDisplayUnchanged) {
+TEST_F(KeysTest, StartByKeyReadsTheValueTypedIntoTheFocusedEdit) {
+    struct Case {
+        const char* name;
+        HWND* edit;
+        const char* typed;
+        int key; // Enter, or 0 for the letter s
+        int32_t total;
+    };
+    const Case cases[] = {
+        {"minutes, Enter", &app.hwndMinEdit, "3", VK_RETURN, 180},
+        {"minutes, s", &app.hwndMinEdit, "3", 0, 180},
+        {"seconds, Enter", &app.hwndSecEdit, "75", VK_RETURN, 135}, // a minute carried
+    };
+    for (const Case& c : cases) {
+        h.reset();
+        app = AppState{};
+        start();
+        h->advance(100);
+        h->clickCenter(*c.edit);
+        h->key(VK_END);
+        for (int i = 0; i < 4; i++)
+            h->key(VK_BACK);
+        h->type(c.typed);
+        if (c.key)
+            h->key(c.key);
+        else
+            h->type("s");
+        EXPECT_EQ(app.bRunning, 1) << c.name;
+        EXPECT_EQ(app.lTotalSecs, c.total) << c.name;
+        EXPECT_EQ(focusId(), GetDlgCtrlID(*c.edit)) << c.name;
+    }
+}
+
+TEST_F(KeysTest, StartByKeyWithARefusedValueShowsTheBoxOnceAndDoesNotStart) {
     start();
     h->advance(100);
-    h->clickCenter(app.hwndMinEdit);
+    h->clickCenter(app.hwndSecEdit);
     h->key(VK_END);
-    h->type("5"); // "15", not yet committed
+    h->key(VK_BACK);
+    h->key(VK_BACK);
+    h->type("-5");
     h->key(VK_RETURN);
-    EXPECT_EQ(app.bRunning, 1);
-    EXPECT_EQ(app.lTotalSecs, 60);
-    EXPECT_EQ(focusId(), ID_MINEDIT);
+    ASSERT_EQ(openBoxText(), "Time Value Must Be a Positive Integer!");
+    h->answerBox(IDOK);
+    EXPECT_EQ(h->openBox(), nullptr);
+    EXPECT_EQ(h->boxes().size(), 1u);
+    EXPECT_EQ(app.bRunning, 0);
+    EXPECT_EQ(display(), "1:00");
+}
+
+TEST_F(KeysTest, TabPassesOverTheControlsAModeHides) {
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"RUNMODE=150", {ID_START, ID_STOP, ID_RESET, ID_START}},
+        {"RUNMODE=131", {ID_START, ID_STOP, ID_RESET, ID_ALARMTIME, ID_START}},
+    };
+    for (const auto& [line, cycle] : cases) {
+        h.reset();
+        app = AppState{};
+        settings(line);
+        start();
+        SetFocus(app.hWndMain); // nothing of the face focused
+        h->idle();
+        for (int id : cycle) {
+            h->key(VK_TAB);
+            EXPECT_EQ(focusId(), id) << line;
+            EXPECT_TRUE(IsWindowVisible(GetFocus())) << line;
+        }
+    }
 }
 
 TEST_F(KeysTest, CommandLettersTypedIntoAnEditNeverReachIt) {

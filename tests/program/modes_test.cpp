@@ -148,11 +148,13 @@ TEST_F(ClockTest, AlarmTimeLeftDuringARunIsCheckedWhenEnteredAgain) {
     start();
     h->advance(100);
     retype(*h, app.hwndAlarmTime, "1x:3");
-    h->type("s"); // the key starts the run; the edit keeps the focus and the text
+    h->type("s"); // the key reads the typed time as leaving the edit would, then starts
     ASSERT_EQ(app.bRunning, 1);
-    EXPECT_EQ(text(app.hwndAlarmTime), "1x:3");
-    EXPECT_EQ(display(), "15:03:00"); // read leniently: 1:03 tomorrow
-    h->key(VK_TAB);                   // leaving while running commits nothing
+    EXPECT_EQ(GetFocus(), app.hwndAlarmTime);
+    EXPECT_EQ(text(app.hwndAlarmTime), "1:03"); // read leniently: 1:03 tomorrow
+    EXPECT_EQ(display(), "15:03:00");
+    retype(*h, app.hwndAlarmTime, "1x:3"); // typed during the run
+    h->key(VK_TAB);                        // leaving while running commits nothing
     EXPECT_EQ(GetFocus(), app.hwndStart);
     EXPECT_EQ(text(app.hwndAlarmTime), "1x:3");
     h->type("c");
@@ -255,6 +257,21 @@ TEST_F(StopwatchTest, StopRecordsTheFinalSplitAndLongRunsStayWhole) {
     char item[TIME_TEXT_SIZE] = "";
     SendMessage(app.hwndSplitList, LB_GETTEXT, 1, (LPARAM)item);
     EXPECT_STREQ(item, "1000:00:01");
+}
+
+TEST_F(StopwatchTest, TheFinalSplitHasTheTimeOfDayOfStopNotOfItsBox) {
+    settings("RUNMODE=150\nVERBOSE=1");
+    start(); // the clock starts at 10:00:00
+    h->advance(100);
+    command(ID_START);
+    h->advance(2000);
+    command(ID_STOP);
+    ASSERT_EQ(openBoxText(), "Timer Stopped");
+    h->advance(7000); // the box stays up a while
+    h->answerBox(IDOK);
+    ASSERT_EQ(app.nSplitCount, 1);
+    EXPECT_STREQ(app.szSplitTimes[0], "0:00:02");
+    EXPECT_STREQ(app.szSplitClocks[0], "10:00:02");
 }
 
 } // namespace
