@@ -189,8 +189,13 @@ TEST_P(ProgramPictures, LookAsTheReference) {
         expectPicture(h->findWindow("Vexil Setup"));
     } else if (name == "split_times") {
         startIn("RUNMODE=150\nVERBOSE=0");
-        recordSplits({12, 53, 3});
-        expectPicture(openSplitTimes());
+        // More splits than the list shows: its scroll bar is drawn too.
+        recordSplits({12, 53, 3, 7, 21, 2, 9, 14, 5, 31, 4, 8, 16, 6, 11, 3, 9, 27, 1, 13, 7, 2});
+        HWND dlg = openSplitTimes();
+        // The list has the focus: two pages down put its thumb mid-way.
+        h->key(VK_NEXT);
+        h->key(VK_NEXT);
+        expectPicture(dlg);
     } else if (name == "save") {
         FixedDirectory directory;
         startIn("RUNMODE=150\nVERBOSE=0");
