@@ -16,7 +16,7 @@ constexpr LRESULT kStateFocus = 0x0008;
 
 class Button {
   public:
-    explicit Button(HWND hwnd) : hwnd_(hwnd) {}
+    Button(HWND hwnd, const CREATESTRUCT&) : hwnd_(hwnd) {}
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 

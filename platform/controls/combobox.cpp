@@ -33,6 +33,7 @@ class ComboBox {
     bool dropped() const { return dropped_; }
 
     void create(const CREATESTRUCT& cs);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT toList(UINT message, WPARAM wParam, LPARAM lParam) const {
         return list_ ? SendMessage(list_, message, wParam, lParam) : CB_ERR;
     }
@@ -621,6 +622,12 @@ LRESULT CALLBACK ComboEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
 // The window procedure.
 
+LRESULT OnMessage(ComboBox& cb, UINT message, WPARAM wParam, LPARAM lParam);
+
+LRESULT ComboBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    return OnMessage(*this, message, wParam, lParam);
+}
+
 LRESULT OnMessage(ComboBox& cb, UINT message, WPARAM wParam, LPARAM lParam) {
     HWND hwnd = cb.hwnd();
     auto index = static_cast<WPARAM>(wParam);
@@ -776,35 +783,10 @@ LRESULT OnMessage(ComboBox& cb, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        if (!cs) {
-            return FALSE;
-        }
-        SetWindowData(hwnd, reinterpret_cast<intptr_t>(new ComboBox(hwnd, *cs)));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    auto* cb = StateOf<ComboBox>(hwnd);
-    if (message == WM_NCDESTROY) {
-        SetWindowData(hwnd, 0);
-        delete cb;
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (!cb) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_CREATE) {
-        cb->create(*reinterpret_cast<const CREATESTRUCT*>(lParam));
-        return 0;
-    }
-    return OnMessage(*cb, message, wParam, lParam);
-}
-
 } // namespace
 
 void RegisterComboBoxClass() {
-    RegisterControlClass("ComboBox", ComboBoxProc, CS_DBLCLKS, IDC_ARROW);
+    RegisterControlClass("ComboBox", ControlWindowProc<ComboBox>, CS_DBLCLKS, IDC_ARROW);
 }
 
 } // namespace vx::controls

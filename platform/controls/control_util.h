@@ -12,12 +12,17 @@ template <class T> T* StateOf(HWND hwnd) {
     return reinterpret_cast<T*>(GetWindowData(hwnd));
 }
 
-// The window procedure of a control whose state T(hwnd) lives from WM_NCCREATE to
-// WM_NCDESTROY and answers the messages in between with handle().
+// The window procedure of a control: its state T(hwnd, createStruct) is made at
+// WM_NCCREATE and lives until WM_NCDESTROY; T::create(createStruct), where T has one, runs
+// at WM_CREATE, once the window is complete; handle() answers every other message.
 template <class T>
 LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        SetWindowData(hwnd, reinterpret_cast<intptr_t>(new T(hwnd)));
+        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
+        if (!cs) {
+            return FALSE;
+        }
+        SetWindowData(hwnd, reinterpret_cast<intptr_t>(new T(hwnd, *cs)));
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
     T* control = StateOf<T>(hwnd);
@@ -28,6 +33,12 @@ LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARA
         SetWindowData(hwnd, 0);
         delete control;
         return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    if constexpr (requires(T & t, const CREATESTRUCT& cs) { t.create(cs); }) {
+        if (message == WM_CREATE && lParam) {
+            control->create(*reinterpret_cast<const CREATESTRUCT*>(lParam));
+            return 0;
+        }
     }
     return control->handle(message, wParam, lParam);
 }

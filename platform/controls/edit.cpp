@@ -51,7 +51,8 @@ class Measure {
 
 class Edit {
   public:
-    explicit Edit(HWND hwnd) : hwnd_(hwnd) {}
+    Edit(HWND hwnd, const CREATESTRUCT&) : hwnd_(hwnd) {}
+    void create(const CREATESTRUCT& cs);
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -137,15 +138,14 @@ class Edit {
 
 // Message handling.
 
+void Edit::create(const CREATESTRUCT& cs) {
+    text_ = cs.lpszName && !IS_INTRESOURCE(cs.lpszName) ? cs.lpszName : "";
+    layOut();
+}
+
 LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     switch (message) {
-    case WM_CREATE: {
-        auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-        text_ = cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) ? cs->lpszName : "";
-        layOut();
-        return 0;
-    }
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
                (multiline() ? DLGC_WANTALLKEYS : 0);

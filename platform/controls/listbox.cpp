@@ -6,19 +6,20 @@
 #include "controls/dirlist.h"
 #include "controls/listbox_internal.h"
 #include "controls/painter.h"
+#include "controls/scroll_tracker.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vx::controls {
 namespace {
 
 constexpr UINT kRepeatTimer = 1;
-constexpr UINT kRepeatDelayMs = 400;
-constexpr UINT kRepeatRateMs = 60;
+constexpr UINT kDragScrollMs = 60; // dragging a selection beyond the list scrolls it
 constexpr int kWheelLines = 3;
 
 int CompareNoCase(const std::string& a, const std::string& b) {
@@ -38,17 +39,23 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
            CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
-// The parts of the scroll bar, in client coordinates.
-struct BarLayout {
-    RECT bar, up, down, shaft, thumb;
-    bool hasThumb = false;
-};
+class ListBox;
+LRESULT OnMessage(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam);
 
-enum class Part { None, Items, LineUp, LineDown, PageUp, PageDown, Thumb };
+// What the mouse button went down on.
+enum class Press { None, Items, Bar };
 
 class ListBox {
   public:
-    ListBox(HWND hwnd, DWORD style) : hwnd_(hwnd), style_(style) { measureFont(); }
+    ListBox(HWND hwnd, const CREATESTRUCT& cs)
+        : hwnd_(hwnd), style_(cs.style),
+          bar_(hwnd, kRepeatTimer, [this](WORD code, int pos) { scrollCode(code, pos); }) {
+        measureFont();
+    }
+    void create(const CREATESTRUCT&) { fitIntegralHeight(); }
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) {
+        return OnMessage(*this, message, wParam, lParam);
+    }
 
     HWND hwnd() const { return hwnd_; }
     bool inCombo() const { return combo_ != nullptr; }
@@ -98,17 +105,16 @@ class ListBox {
     bool barShown() const { return (style_ & WS_VSCROLL) && count() > fullRows(); }
     RECT itemsRect() const;
     RECT rowRect(int index) const;
-    BarLayout bar() const;
-    Part hitPart(POINT pt) const;
+    paint::ScrollLayout barLayout() const;
+    bool onBar(POINT pt) const { return barShown() && pt.x >= itemsRect().right; }
     int itemAt(POINT pt) const;
     int caret() const { return sel_ >= 0 ? sel_ : std::clamp(caret_, 0, std::max(0, count() - 1)); }
     void ensureVisible(int index);
     void scrollTo(int top);
     void userSelect(int index);
     void notify(WORD code);
-    void repeatPart();
-    void thumbTo(int y);
     void insertAdjust(int index);
+    void endPress();
     bool enabled() const { return IsWindowEnabled(hwnd_) != 0; }
     void redraw() { InvalidateRect(hwnd_, nullptr, FALSE); }
     void paintItems(HDC hdc);
@@ -126,10 +132,9 @@ class ListBox {
     bool focused_ = false;
     bool tracking_ = false; // a combo's dropped list following the mouse
     bool sizing_ = false;
-    Part pressed_ = Part::None;
-    bool pressedHot_ = false; // the mouse is over the pressed part
+    Press pressed_ = Press::None;
+    ScrollTracker bar_;
     POINT lastMouse_;
-    int thumbGrab_ = 0;
 };
 
 RECT ListBox::client() const {
@@ -169,50 +174,14 @@ RECT ListBox::rowRect(int index) const {
     return RECT{items.left, y, items.right, y + itemHeight_};
 }
 
-BarLayout ListBox::bar() const {
-    BarLayout b;
+// The bar's outer outline lies on the list's border, so it reaches one unit outside the
+// client area on the top, right and bottom.
+paint::ScrollLayout ListBox::barLayout() const {
     RECT rc = client();
     int u = paint::Unit();
-    int width = GetSystemMetrics(SM_CXVSCROLL);
-    // The bar's outer outline lies on the list's border, so it is drawn one unit outside
-    // the client area on the top, right and bottom.
-    b.bar = RECT{rc.right - width + u, rc.top - u, rc.right + u, rc.bottom + u};
-    int height = b.bar.bottom - b.bar.top;
-    int arrow = std::min(width, height / 2);
-    b.up = RECT{b.bar.left, b.bar.top, b.bar.right, b.bar.top + arrow};
-    b.down = RECT{b.bar.left, b.bar.bottom - arrow, b.bar.right, b.bar.bottom};
-    b.shaft = RECT{b.bar.left, b.up.bottom, b.bar.right, b.down.top};
-    int track = (b.shaft.bottom - b.shaft.top) + 2 * u - width;
-    if (track >= 0 && maxTop() > 0) {
-        b.hasThumb = true;
-        int y = b.shaft.top - u + static_cast<int>(static_cast<long long>(track) * top_ / maxTop());
-        b.thumb = RECT{b.bar.left, y, b.bar.right, y + width};
-    }
-    return b;
-}
-
-Part ListBox::hitPart(POINT pt) const {
-    RECT items = itemsRect();
-    if (!barShown() || pt.x < items.right) {
-        return Part::Items;
-    }
-    BarLayout b = bar();
-    if (pt.y < b.up.bottom) {
-        return Part::LineUp;
-    }
-    if (pt.y >= b.down.top) {
-        return Part::LineDown;
-    }
-    if (!b.hasThumb) {
-        return Part::None;
-    }
-    if (pt.y < b.thumb.top) {
-        return Part::PageUp;
-    }
-    if (pt.y >= b.thumb.bottom) {
-        return Part::PageDown;
-    }
-    return Part::Thumb;
+    RECT bar{rc.right - GetSystemMetrics(SM_CXVSCROLL) + u, rc.top - u, rc.right + u,
+             rc.bottom + u};
+    return paint::LayOutScrollBar(bar, true, 0, maxTop(), top_);
 }
 
 int ListBox::itemAt(POINT pt) const {
@@ -467,109 +436,62 @@ void ListBox::mouseDown(POINT pt, bool doubleClick) {
         SetFocus(hwnd_);
     }
     lastMouse_ = pt;
-    Part part = hitPart(pt);
-    if (part == Part::None) {
-        return;
-    }
-    pressed_ = part;
-    pressedHot_ = true;
-    if (!combo_) {
-        SetCapture(hwnd_);
-    }
-    switch (part) {
-    case Part::Items:
+    if (onBar(pt)) {
+        if (!bar_.press(barLayout(), pt, top_)) {
+            return;
+        }
+        pressed_ = Press::Bar;
+    } else {
+        pressed_ = Press::Items;
         if (int index = itemAt(pt); index >= 0) {
             userSelect(index);
         }
         if (doubleClick && (style_ & LBS_NOTIFY) && !combo_) {
             notify(LBN_DBLCLK);
         }
-        SetTimer(hwnd_, kRepeatTimer, kRepeatRateMs, nullptr);
-        break;
-    case Part::Thumb:
-        thumbGrab_ = pt.y - bar().thumb.top;
-        redraw();
-        break;
-    default:
-        repeatPart();
-        SetTimer(hwnd_, kRepeatTimer, kRepeatDelayMs, nullptr);
-        break;
+        SetTimer(hwnd_, kRepeatTimer, kDragScrollMs, nullptr);
     }
-}
-
-void ListBox::repeatPart() {
-    switch (pressed_) {
-    case Part::LineUp:
-        scrollTo(top_ - 1);
-        break;
-    case Part::LineDown:
-        scrollTo(top_ + 1);
-        break;
-    case Part::PageUp:
-        scrollTo(top_ - std::max(1, fullRows() - 1));
-        break;
-    case Part::PageDown:
-        scrollTo(top_ + std::max(1, fullRows() - 1));
-        break;
-    default:
-        break;
+    if (!combo_) {
+        SetCapture(hwnd_);
     }
-    redraw();
-}
-
-void ListBox::thumbTo(int y) {
-    BarLayout b = bar();
-    int u = paint::Unit();
-    int width = GetSystemMetrics(SM_CXVSCROLL);
-    int track = (b.shaft.bottom - b.shaft.top) + 2 * u - width;
-    if (track <= 0) {
-        return;
-    }
-    int offset = std::clamp(y - thumbGrab_ - (b.shaft.top - u), 0, track);
-    scrollTo((offset * maxTop() + track / 2) / track);
 }
 
 void ListBox::mouseMove(POINT pt) {
     lastMouse_ = pt;
-    if (tracking_ && pressed_ == Part::None) {
+    switch (pressed_) {
+    case Press::None:
         // A dropped list follows the mouse over its items.
-        RECT items = itemsRect();
-        if (PtInRect(&items, pt)) {
+        if (RECT items = itemsRect(); tracking_ && PtInRect(&items, pt)) {
             if (int index = itemAt(pt); index >= 0) {
                 userSelect(index);
             }
         }
-        return;
-    }
-    switch (pressed_) {
-    case Part::Items:
+        break;
+    case Press::Items:
         if (int index = itemAt(pt); index >= 0 && pt.y >= 0 && pt.y < client().bottom) {
             userSelect(index);
         }
         break;
-    case Part::Thumb:
-        thumbTo(pt.y);
-        break;
-    case Part::None:
-        break;
-    default: {
-        bool hot = hitPart(pt) == pressed_;
-        if (hot != pressedHot_) {
-            pressedHot_ = hot;
-            redraw();
-        }
+    case Press::Bar:
+        bar_.move(barLayout(), pt, 0, maxTop());
         break;
     }
+}
+
+// Ends whatever the button went down on.
+void ListBox::endPress() {
+    Press was = std::exchange(pressed_, Press::None);
+    if (was == Press::Bar) {
+        bar_.release(top_);
+    } else if (was == Press::Items) {
+        KillTimer(hwnd_, kRepeatTimer);
+        redraw();
     }
 }
 
 void ListBox::mouseUp(POINT pt) {
-    Part was = pressed_;
-    pressed_ = Part::None;
-    KillTimer(hwnd_, kRepeatTimer);
-    if (was != Part::None) {
-        redraw();
-    }
+    Press was = pressed_;
+    endPress();
     if (!combo_) {
         if (GetCapture() == hwnd_) {
             ReleaseCapture();
@@ -577,17 +499,17 @@ void ListBox::mouseUp(POINT pt) {
         return;
     }
     RECT items = itemsRect();
-    if ((was == Part::Items || was == Part::None) && PtInRect(&items, pt) && itemAt(pt) >= 0) {
+    if (was != Press::Bar && PtInRect(&items, pt) && itemAt(pt) >= 0) {
         userSelect(itemAt(pt));
         notify(kListPicked);
-    } else if (was == Part::None) {
+    } else if (was == Press::None) {
         notify(kListMouseUp);
     }
 }
 
 void ListBox::timer() {
     switch (pressed_) {
-    case Part::Items: {
+    case Press::Items: {
         // Dragging above or below the list scrolls it, one item per tick.
         RECT rc = client();
         if (lastMouse_.y < 0 && sel_ > 0) {
@@ -597,16 +519,10 @@ void ListBox::timer() {
         }
         break;
     }
-    case Part::LineUp:
-    case Part::LineDown:
-    case Part::PageUp:
-    case Part::PageDown:
-        SetTimer(hwnd_, kRepeatTimer, kRepeatRateMs, nullptr);
-        if (hitPart(lastMouse_) == pressed_) {
-            repeatPart();
-        }
+    case Press::Bar:
+        bar_.tick(barLayout(), top_);
         break;
-    default:
+    case Press::None:
         KillTimer(hwnd_, kRepeatTimer);
         break;
     }
@@ -621,11 +537,7 @@ void ListBox::wheel(int delta) {
 }
 
 void ListBox::captureLost() {
-    if (pressed_ != Part::None) {
-        pressed_ = Part::None;
-        KillTimer(hwnd_, kRepeatTimer);
-        redraw();
-    }
+    endPress();
     if (tracking_) {
         tracking_ = false;
         notify(kListCanceled);
@@ -640,8 +552,7 @@ void ListBox::track(bool on) {
     if (on) {
         SetCapture(hwnd_);
     } else {
-        pressed_ = Part::None;
-        KillTimer(hwnd_, kRepeatTimer);
+        endPress();
         if (GetCapture() == hwnd_) {
             ReleaseCapture();
         }
@@ -706,22 +617,10 @@ void ListBox::paintItems(HDC hdc) {
 }
 
 void ListBox::paintBar(HDC hdc) {
-    BarLayout b = bar();
+    paint::ScrollLayout layout = barLayout();
     bool on = enabled();
-    paint::Shaft(hdc, b.shaft);
-    // The shaft's sides continue the arrows' outlines.
-    int u = paint::Unit();
-    paint::Fill(hdc, RECT{b.shaft.left, b.shaft.top, b.shaft.left + u, b.shaft.bottom},
-                GetSysColor(COLOR_WINDOWFRAME));
-    paint::Fill(hdc, RECT{b.shaft.right - u, b.shaft.top, b.shaft.right, b.shaft.bottom},
-                GetSysColor(COLOR_WINDOWFRAME));
-    bool upPressed = pressed_ == Part::LineUp && pressedHot_;
-    bool downPressed = pressed_ == Part::LineDown && pressedHot_;
-    paint::ArrowButton(hdc, b.up, paint::Arrow::Up, upPressed, on);
-    paint::ArrowButton(hdc, b.down, paint::Arrow::Down, downPressed, on);
-    if (b.hasThumb && on) {
-        paint::Thumb(hdc, b.thumb);
-    }
+    layout.hasThumb = layout.hasThumb && on; // a disabled list shows no thumb
+    paint::ScrollBar(hdc, layout, bar_.shownPressed(), on);
 }
 
 void ListBox::paint() {
@@ -864,32 +763,10 @@ LRESULT OnMessage(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        SetWindowData(hwnd, reinterpret_cast<intptr_t>(new ListBox(hwnd, cs ? cs->style : 0)));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    auto* lb = StateOf<ListBox>(hwnd);
-    if (message == WM_NCDESTROY) {
-        SetWindowData(hwnd, 0);
-        delete lb;
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (!lb) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_CREATE) {
-        lb->fitIntegralHeight();
-        return 0;
-    }
-    return OnMessage(*lb, message, wParam, lParam);
-}
-
 } // namespace
 
 void RegisterListBoxClass() {
-    RegisterControlClass("ListBox", ListBoxProc, CS_DBLCLKS, IDC_ARROW);
+    RegisterControlClass("ListBox", ControlWindowProc<ListBox>, CS_DBLCLKS, IDC_ARROW);
 }
 
 } // namespace vx::controls

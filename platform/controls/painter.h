@@ -87,8 +87,8 @@ void Thumb(HDC hdc, const RECT& r);
 void Shaft(HDC hdc, const RECT& r);
 
 // The parts of a scroll bar laid out in r: an arrow button at each end, the shaft between
-// them, and the thumb when the range is not empty and the shaft has room for it. The list
-// box's own scroll bar uses the same layout, so that it looks and hits alike.
+// them, and the thumb when the range is not empty and the shaft has room for it. Every
+// scroll bar is laid out, drawn and tracked (controls/scroll_tracker.h) this one way.
 enum class ScrollPart { None, LineUp, LineDown, PageUp, PageDown, Thumb };
 struct ScrollLayout {
     bool vertical = true;

@@ -2,6 +2,7 @@
 #include "controls/control_util.h"
 #include "controls/controls.h"
 #include "controls/painter.h"
+#include "controls/scroll_tracker.h"
 #include "core/registry.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@ namespace vx::controls {
 namespace {
 
 constexpr UINT kRepeatTimer = 1;
-constexpr UINT kFirstRepeatMs = 400;
-constexpr UINT kRepeatMs = 50;
 
 struct ScrollInfo {
     int minPos = 0;
@@ -40,7 +39,9 @@ struct StandardScrollBars : Service {
 
 class ScrollBar {
   public:
-    explicit ScrollBar(HWND hwnd) : hwnd_(hwnd) {}
+    ScrollBar(HWND hwnd, const CREATESTRUCT&)
+        : hwnd_(hwnd),
+          tracker_(hwnd, kRepeatTimer, [this](WORD code, int pos) { tellParent(code, pos); }) {}
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     ScrollInfo& info() { return info_; }
@@ -53,43 +54,20 @@ class ScrollBar {
         GetClientRect(hwnd_, &rc);
         return paint::LayOutScrollBar(rc, vertical(), info_.minPos, info_.maxPos, info_.pos);
     }
-    void send(WORD code, int pos) {
+    void tellParent(WORD code, int pos) {
         SendMessage(GetParent(hwnd_), vertical() ? WM_VSCROLL : WM_HSCROLL, code,
                     MAKELPARAM(static_cast<WORD>(pos), static_cast<WORD>(hwnd_)));
     }
-    static WORD codeOf(paint::ScrollPart part);
 
     void press(POINT pt);
-    void track(POINT pt);
-    void finish();
-    void repeat();
     void key(WPARAM vk);
     void paint();
 
     HWND hwnd_;
     ScrollInfo info_;
-    paint::ScrollPart held_ = paint::ScrollPart::None; // the part that the button went down on
-    bool over_ = false;                                // the pointer is over that part
-    bool repeating_ = false;
-    int grabOffset_ = 0; // pointer minus the thumb's leading edge while dragging
-    int trackPos_ = 0;
+    ScrollTracker tracker_;
     bool keyDown_ = false;
 };
-
-WORD ScrollBar::codeOf(paint::ScrollPart part) {
-    switch (part) {
-    case paint::ScrollPart::LineUp:
-        return SB_LINEUP;
-    case paint::ScrollPart::LineDown:
-        return SB_LINEDOWN;
-    case paint::ScrollPart::PageUp:
-        return SB_PAGEUP;
-    case paint::ScrollPart::PageDown:
-        return SB_PAGEDOWN;
-    default:
-        return SB_ENDSCROLL;
-    }
-}
 
 LRESULT ScrollBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
@@ -109,22 +87,22 @@ LRESULT ScrollBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         press(pt);
         return 0;
     case WM_MOUSEMOVE:
-        track(pt);
+        tracker_.move(layout(), pt, info_.minPos, info_.maxPos);
         return 0;
     case WM_LBUTTONUP:
-        if (held_ != paint::ScrollPart::None) {
-            finish(); // first, so that losing the capture finds nothing held
+        if (tracker_.holding()) {
+            tracker_.release(info_.pos); // first, so that losing the capture finds nothing held
             ReleaseCapture();
         }
         return 0;
     case WM_CAPTURECHANGED:
-        if (held_ != paint::ScrollPart::None && HWND(static_cast<WORD>(lParam)) != hwnd_) {
-            finish();
+        if (HWND(static_cast<WORD>(lParam)) != hwnd_) {
+            tracker_.release(info_.pos);
         }
         return 0;
     case WM_TIMER:
         if (wParam == kRepeatTimer) {
-            repeat();
+            tracker_.tick(layout(), info_.pos);
         }
         return 0;
     case WM_KEYDOWN:
@@ -133,7 +111,7 @@ LRESULT ScrollBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KEYUP:
         if (keyDown_) {
             keyDown_ = false;
-            send(SB_ENDSCROLL, info_.pos);
+            tellParent(SB_ENDSCROLL, info_.pos);
         }
         return 0;
     case WM_SETFOCUS:
@@ -146,77 +124,18 @@ LRESULT ScrollBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void ScrollBar::press(POINT pt) {
-    if (!IsWindowEnabled(hwnd_) || held_ != paint::ScrollPart::None) {
+    if (!IsWindowEnabled(hwnd_) || tracker_.holding()) {
         return;
     }
     paint::ScrollLayout lay = layout();
-    paint::ScrollPart part = lay.hit(pt);
-    if (part == paint::ScrollPart::None) {
+    if (lay.hit(pt) == paint::ScrollPart::None) {
         return;
     }
     if (GetFocus() != hwnd_) {
         SetFocus(hwnd_);
     }
     SetCapture(hwnd_);
-    held_ = part;
-    over_ = true;
-    if (part == paint::ScrollPart::Thumb) {
-        grabOffset_ = lay.vertical ? pt.y - lay.thumb.top : pt.x - lay.thumb.left;
-        trackPos_ = info_.pos;
-        redraw();
-        return;
-    }
-    redraw();
-    repeating_ = false;
-    SetTimer(hwnd_, kRepeatTimer, kFirstRepeatMs, nullptr);
-    send(codeOf(part), info_.pos);
-}
-
-void ScrollBar::track(POINT pt) {
-    if (held_ == paint::ScrollPart::None) {
-        return;
-    }
-    paint::ScrollLayout lay = layout();
-    if (held_ == paint::ScrollPart::Thumb) {
-        int lead = (lay.vertical ? pt.y : pt.x) - grabOffset_;
-        int pos = lay.positionAt(lead, info_.minPos, info_.maxPos);
-        if (pos != trackPos_) {
-            trackPos_ = pos;
-            send(SB_THUMBTRACK, pos);
-        }
-        return;
-    }
-    bool over = lay.hit(pt) == held_;
-    if (over != over_) {
-        over_ = over;
-        redraw();
-    }
-}
-
-void ScrollBar::repeat() {
-    if (held_ == paint::ScrollPart::None || held_ == paint::ScrollPart::Thumb) {
-        KillTimer(hwnd_, kRepeatTimer);
-        return;
-    }
-    if (!repeating_) {
-        repeating_ = true;
-        SetTimer(hwnd_, kRepeatTimer, kRepeatMs, nullptr);
-    }
-    if (over_) {
-        send(codeOf(held_), info_.pos);
-    }
-}
-
-void ScrollBar::finish() {
-    paint::ScrollPart part = held_;
-    held_ = paint::ScrollPart::None;
-    over_ = false;
-    KillTimer(hwnd_, kRepeatTimer);
-    redraw();
-    if (part == paint::ScrollPart::Thumb) {
-        send(SB_THUMBPOSITION, trackPos_);
-    }
-    send(SB_ENDSCROLL, info_.pos);
+    tracker_.press(lay, pt, info_.pos);
 }
 
 void ScrollBar::key(WPARAM vk) {
@@ -246,7 +165,7 @@ void ScrollBar::key(WPARAM vk) {
         return;
     }
     keyDown_ = true;
-    send(code, info_.pos);
+    tellParent(code, info_.pos);
 }
 
 void ScrollBar::paint() {
@@ -256,9 +175,7 @@ void ScrollBar::paint() {
         return;
     }
     ClipSiblingsAbove(hwnd_, hdc);
-    paint::ScrollPart shown =
-        over_ && held_ != paint::ScrollPart::Thumb ? held_ : paint::ScrollPart::None;
-    paint::ScrollBar(hdc, layout(), shown, IsWindowEnabled(hwnd_) != 0);
+    paint::ScrollBar(hdc, layout(), tracker_.shownPressed(), IsWindowEnabled(hwnd_) != 0);
     EndPaint(hwnd_, &ps);
 }
 

@@ -18,7 +18,8 @@ constexpr UINT kTypeMask = 0x0F;
 
 class Static {
   public:
-    explicit Static(HWND hwnd) : hwnd_(hwnd) {}
+    Static(HWND hwnd, const CREATESTRUCT&) : hwnd_(hwnd) {}
+    void create(const CREATESTRUCT& cs);
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -42,18 +43,19 @@ class Static {
     HICON icon_;
 };
 
+void Static::create(const CREATESTRUCT& cs) {
+    if (type() != SS_ICON) {
+        return;
+    }
+    if (cs.lpszName && IS_INTRESOURCE(cs.lpszName)) {
+        loadIcon("#" + std::to_string(reinterpret_cast<uintptr_t>(cs.lpszName)));
+    } else {
+        loadIcon(StoredText(hwnd_));
+    }
+}
+
 LRESULT Static::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_CREATE:
-        if (type() == SS_ICON) {
-            auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-            if (cs && cs->lpszName && IS_INTRESOURCE(cs->lpszName)) {
-                loadIcon("#" + std::to_string(reinterpret_cast<uintptr_t>(cs->lpszName)));
-            } else {
-                loadIcon(StoredText(hwnd_));
-            }
-        }
-        return 0;
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case kNcHitTest:

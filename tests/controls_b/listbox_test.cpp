@@ -259,6 +259,30 @@ TEST_F(ListBoxTest, ScrollBarArrowsPagesThumbAndWheel) {
     EXPECT_EQ(send(lb, LB_GETTOPINDEX), 7);
 }
 
+TEST_F(ListBoxTest, HoldingThePageAreaStopsWhenTheThumbReachesThePointer) {
+    HWND lb;
+    int bar = 0;
+    start([&] {
+        lb = child("ListBox", kSplitStyle, 10, 10, 120, 10, kId);
+        int itemHeight = static_cast<int>(SendMessage(lb, LB_GETITEMHEIGHT, 0, 0));
+        bar = GetSystemMetrics(SM_CXVSCROLL);
+        MoveWindow(lb, 10, 10, 120, 12 * itemHeight + 2, TRUE);
+    });
+    for (int i = 0; i < 100; ++i) {
+        sendText(lb, LB_ADDSTRING, 0, ("item " + std::to_string(i)).c_str());
+    }
+    RECT rc = clientRect(lb);
+    int barX = rc.right - bar / 2, y = rc.bottom / 2;
+    h.mouseDown(lb, barX, y); // below the thumb, half-way down the shaft
+    h.advance(3000);
+    int held = static_cast<int>(send(lb, LB_GETTOPINDEX));
+    h.advance(1000);
+    EXPECT_EQ(send(lb, LB_GETTOPINDEX), held) << "the paging stopped";
+    h.mouseUp(lb, barX, y);
+    EXPECT_GT(held, 20);
+    EXPECT_LT(held, 70) << "it stops where the thumb meets the pointer, not at the end";
+}
+
 TEST_F(ListBoxTest, TheScrollBarAppearsOnlyWhenItemsOverflow) {
     HWND lb;
     int itemHeight = 0;
