@@ -1,38 +1,46 @@
 // Directory listings for list and combo boxes.
 #include "controls/dirlist.h"
 
+#include "kernel/ansi.h"
 #include "kernel/dospath.h"
 
-#include <cctype>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace vx::controls {
 namespace {
 
 bool CharsMatch(char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) ==
-           std::tolower(static_cast<unsigned char>(b));
+    return kernel::ansiToLower(static_cast<unsigned char>(a)) ==
+           kernel::ansiToLower(static_cast<unsigned char>(b));
 }
 
-bool Glob(const char* name, const char* pattern) {
-    for (; *pattern; ++pattern) {
-        if (*pattern == '*') {
-            for (const char* rest = name;; ++rest) {
-                if (Glob(rest, pattern + 1)) {
-                    return true;
-                }
-                if (!*rest) {
-                    return false;
-                }
-            }
-        }
-        if (!*name || (*pattern != '?' && !CharsMatch(*name, *pattern))) {
+// '*' matches any run of characters, '?' any one. The pattern is walked once; at a
+// mismatch only the latest '*' takes one more character, since an earlier one could take
+// nothing that the latest cannot: at most name x pattern steps, never a backtracking
+// search.
+bool Glob(std::string_view name, std::string_view pattern) {
+    size_t n = 0, p = 0;
+    size_t starAt = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starAt = p++;
+            starName = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || CharsMatch(name[n], pattern[p]))) {
+            ++n;
+            ++p;
+        } else if (starAt != std::string_view::npos) {
+            p = starAt + 1;
+            n = ++starName;
+        } else {
             return false;
         }
-        ++name;
     }
-    return *name == '\0';
+    while (p < pattern.size() && pattern[p] == '*') {
+        ++p;
+    }
+    return p == pattern.size();
 }
 
 } // namespace
@@ -41,9 +49,9 @@ bool MatchesDosWildcard(const std::string& name, const std::string& pattern) {
     // As in DOS, "*.*" and "name.*" also match names without an extension.
     if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0 &&
         name.find('.') == std::string::npos) {
-        return Glob(name.c_str(), pattern.substr(0, pattern.size() - 2).c_str());
+        return Glob(name, std::string_view(pattern).substr(0, pattern.size() - 2));
     }
-    return Glob(name.c_str(), pattern.c_str());
+    return Glob(name, pattern);
 }
 
 std::optional<std::vector<std::string>> DirectoryEntries(UINT attributes, const char* pathSpec) {

@@ -24,11 +24,73 @@ TEST(DosWildcard, MatchesAsDosDoes) {
         {"ac", "a?c", false},
         {"report", "report.*", true},
         {"report1.txt", "report.*", false},
+        {"Caf\xC9.txt", "caf\xE9.*", true}, // the code page's letters ignore case too
+        {"a", "", false},
+        {"", "*", true},
+        {"abc", "a*b*c*", true},
+        {"abcb", "*b", true},
+        {"abcd", "*b", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(vx::controls::MatchesDosWildcard(c.name, c.pattern), c.matches)
             << c.name << " against " << c.pattern;
     }
+}
+
+// What '*' and '?' mean, by the definition: a table of every way to match.
+bool ReferenceMatch(const std::string& name, const std::string& pattern) {
+    std::vector<std::vector<bool>> m(name.size() + 1, std::vector<bool>(pattern.size() + 1));
+    m[0][0] = true;
+    for (size_t p = 1; p <= pattern.size(); ++p) {
+        m[0][p] = m[0][p - 1] && pattern[p - 1] == '*';
+    }
+    for (size_t n = 1; n <= name.size(); ++n) {
+        for (size_t p = 1; p <= pattern.size(); ++p) {
+            char c = pattern[p - 1];
+            m[n][p] = c == '*' ? m[n][p - 1] || m[n - 1][p]
+                               : m[n - 1][p - 1] && (c == '?' || c == name[n - 1]);
+        }
+    }
+    return m[name.size()][pattern.size()];
+}
+
+// Every string of up to `length` characters of `alphabet`.
+std::vector<std::string> AllStrings(const std::string& alphabet, size_t length) {
+    std::vector<std::string> out{""};
+    for (size_t begin = 0; begin < out.size(); ++begin) {
+        if (out[begin].size() == length) {
+            continue;
+        }
+        for (char c : alphabet) {
+            out.push_back(out[begin] + c);
+        }
+    }
+    return out;
+}
+
+TEST(DosWildcard, AgreesWithTheDefinitionOnEveryShortNameAndPattern) {
+    const std::vector<std::string> names = AllStrings("ab.", 5);
+    for (const std::string& pattern : AllStrings("ab*?", 4)) {
+        if (pattern.size() >= 2 && pattern.compare(pattern.size() - 2, 2, ".*") == 0) {
+            continue; // the DOS rule for ".*" is in the table above
+        }
+        for (const std::string& name : names) {
+            ASSERT_EQ(vx::controls::MatchesDosWildcard(name, pattern),
+                      ReferenceMatch(name, pattern))
+                << name << " against " << pattern;
+        }
+    }
+}
+
+TEST(DosWildcard, ManyStarsAgainstALongNameAnswerAtOnce) {
+    std::string pattern;
+    for (int i = 0; i < 120; ++i) {
+        pattern += "*a";
+    }
+    pattern += "*b";
+    const std::string name(255, 'a');
+    EXPECT_FALSE(vx::controls::MatchesDosWildcard(name, pattern));
+    EXPECT_TRUE(vx::controls::MatchesDosWildcard(name + "b", pattern));
 }
 
 TEST_F(DirListTest, ListBoxListsFilesDirectoriesAndDrives) {
