@@ -1,8 +1,13 @@
 // Vexil's identity for the layer: its name, application id, folders and command line help.
 #include "vx_program.h"
 
+// The build gives the version and the application id (one id for the desktop entry, the
+// icons and the window class).
 #ifndef VEXIL_VERSION
 #define VEXIL_VERSION "0.9"
+#endif
+#ifndef VEXIL_APP_ID
+#define VEXIL_APP_ID "io.github.vexiltimer.Vexil"
 #endif
 
 static const char szUsage[] =
@@ -29,7 +34,7 @@ static const char szUsage[] =
     "  DISPLAY          the X11 display (on a Wayland desktop, XWayland's)\n";
 
 static const vx::ProgramIdentity kIdentity{
-    "Vexil", "io.github.vexiltimer.Vexil", "vexil", "VEXIL_DPI", VEXIL_VERSION, szUsage,
+    "Vexil", VEXIL_APP_ID, "vexil", "VEXIL_DPI", VEXIL_VERSION, szUsage,
 };
 
 static const bool bIdentified = (vx::SetProgramIdentity(kIdentity), true);
