@@ -2,6 +2,7 @@
 #include "controls/dirlist.h"
 
 #include "kernel/ansi.h"
+#include "kernel/codepage.h"
 #include "kernel/dospath.h"
 
 #include <filesystem>
@@ -79,7 +80,7 @@ std::optional<std::vector<std::string>> DirectoryEntries(UINT attributes, const 
         entries.push_back("[..]");
     }
     for (fs::directory_iterator it(*host, error), end; !error && it != end; it.increment(error)) {
-        std::string name = it->path().filename().string();
+        std::string name = kernel::HostNameToAnsi(it->path().filename().string());
         if (name.empty() || (name[0] == '.' && !hidden)) {
             continue;
         }

@@ -148,8 +148,11 @@ std::string AnsiToHostName(std::string_view ansiName) {
         auto c = static_cast<unsigned char>(ansiName[i]);
         int high = c == kEscape && i + 2 < ansiName.size() ? HexValue(ansiName[i + 1]) : -1;
         int low = high >= 0 ? HexValue(ansiName[i + 2]) : -1;
-        if (low >= 0) {
-            out += static_cast<char>(high << 4 | low);
+        int value = low >= 0 ? high << 4 | low : -1;
+        // Only bytes that HostNameToAnsi escapes: an escaped '/', '.' or NUL would make
+        // the name another path.
+        if (value >= 0x80 || value == '\\') {
+            out += static_cast<char>(value);
             i += 2;
         } else {
             AppendUtf8(out, AnsiCharToUnicode(c));

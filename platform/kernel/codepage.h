@@ -12,7 +12,8 @@
 // backslash, which the program reads as a separator, and the C1 controls) is written as the
 // undefined byte 0x81 followed by two upper-case hex digits of the byte: "日.txt" is
 // "\x81" "E6" "\x81" "97" "\x81" "A5" ".txt". No other name holds 0x81, and no keyboard types
-// it, so the form names exactly that file and reads back to the same bytes.
+// it, so the form names exactly that file and reads back to the same bytes. Back, only
+// the bytes that are escaped so are read from an escape: "\x81" "2F" is no separator.
 #pragma once
 
 #include <cstddef>

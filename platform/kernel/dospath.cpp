@@ -1,5 +1,8 @@
 #include "kernel/dospath.h"
 
+#include "kernel/codepage.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -38,8 +41,18 @@ std::optional<std::string> dosPathToHostPath(std::string_view dosPath) {
         }
         path += '/';
     }
-    for (char c : dosPath) {
-        path += isSeparator(c) ? '/' : c;
+    // Each name between separators is the code page's form of a host name (codepage.h).
+    size_t start = 0;
+    while (start <= dosPath.size()) {
+        size_t end = start;
+        while (end < dosPath.size() && !isSeparator(dosPath[end])) {
+            ++end;
+        }
+        path += AnsiToHostName(dosPath.substr(start, end - start));
+        if (end < dosPath.size()) {
+            path += '/';
+        }
+        start = end + 1;
     }
     std::string normal = std::filesystem::path(path).lexically_normal().string();
     // "/a/b/" names the directory b; keep no trailing separator except for the root.
@@ -54,8 +67,14 @@ std::string hostPathToDosPath(std::string_view hostPath) {
     if (hostPath.empty() || hostPath.front() != '/') {
         dos += '\\';
     }
-    for (char c : hostPath) {
-        dos += c == '/' ? '\\' : c;
+    size_t start = 0;
+    while (start <= hostPath.size()) {
+        size_t end = std::min(hostPath.find('/', start), hostPath.size());
+        dos += HostNameToAnsi(hostPath.substr(start, end - start));
+        if (end < hostPath.size()) {
+            dos += '\\';
+        }
+        start = end + 1;
     }
     return dos;
 }

@@ -1,5 +1,7 @@
 // DOS paths on a Unix file system: drive C: is the root, both slashes separate, and a
-// relative path is relative to the process's current directory.
+// relative path is relative to the process's current directory. DOS paths are in the
+// program's code page and host paths in the host's bytes (UTF-8); names that the code page
+// cannot hold have the escaped form of codepage.h.
 #pragma once
 
 #include <optional>

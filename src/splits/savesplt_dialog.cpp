@@ -85,14 +85,20 @@ static void InitSaveDialog(HWND hDlg) {
     FillDirLists(hDlg, szDir, szSpec, szSel, szDrive);
 }
 
+// A path that starts at a drive or at the root: "c:\runs\*.txt", "\etc\*.conf".
+static BOOL IsAbsolutePath(LPCSTR szPath) {
+    return szPath[0] == '\\' || szPath[0] == '/' || (szPath[0] && szPath[1] == ':');
+}
+
 // Save: a proper name is written and the dialog ends; a pattern refills the file list.
+// A proper name has a base name before any extension, as DOS requires (".txt" is none).
 static void OnSaveButton(HWND hDlg) {
     char szFileName[SAVE_NAME_SIZE];
     *(WORD*)szFileName = sizeof szFileName - 1;
     LRESULT nLength = SendMessage(app.hwndSaveName, EM_GETLINE, 0, (LPARAM)szFileName);
     szFileName[nLength > 0 ? nLength : 0] = '\0';
 
-    if (szFileName[0] && strpbrk(szFileName, szRefusedChars) == NULL) {
+    if (szFileName[0] && szFileName[0] != '.' && strpbrk(szFileName, szRefusedChars) == NULL) {
         WriteSplitFile(hDlg, szFileName);
         PostMessage(hDlg, WM_COMMAND, IDCANCEL, 0);
     } else if (strpbrk(szFileName, "*?")) {
@@ -101,6 +107,9 @@ static void OnSaveButton(HWND hDlg) {
         char szDrive[4] = "";
         GetDlgItemText(hDlg, IDC_SAVE_DIRTEXT, szDir, sizeof szDir);
         CopyText(szDrive, 3, szDir);
+        // A pattern with a path of its own from the root is not within the current one.
+        if (IsAbsolutePath(szFileName))
+            szDir[0] = '\0';
         FillDirLists(hDlg, szDir, szFileName, szSel, szDrive);
     } else {
         MessageBox(hDlg, szImproperName, NULL, MB_ICONSTOP);

@@ -72,26 +72,26 @@ TEST(CodePage, HostNamesTheCodePageHoldsAreTheirCharacters) {
     EXPECT_EQ(AnsiToHostName("report.txt"), "report.txt");
 }
 
+// The escaped form of bytes, from their hex digits: 0x81 and two digits for each.
+std::string Esc(std::string_view hex) {
+    std::string out;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+        out += std::string("\x81") + hex[i] + hex[i + 1];
+    }
+    return out;
+}
+
 TEST(CodePage, OtherHostNamesAreEscapedAndReadBackExactly) {
     struct Case {
         std::string host;
         std::string ansi;
     };
     const Case cases[] = {
-        {"\xE6\x97\xA5.txt", "\x81"
-                             "E6\x81"
-                             "97\x81"
-                             "A5.txt"}, // CJK
-        {"caf\xE9.txt", "caf\x81"
-                        "E9.txt"}, // Latin-1 bytes, not UTF-8
-        {"a\\b", "a\x81"
-                 "5Cb"}, // the program's separator
-        {"\xC2\x81", "\x81"
-                     "C2\x81"
-                     "81"}, // the escape's own character
-        {"x\xC3\xA9\xD0\x96", "x\xE9\x81"
-                              "D0\x81"
-                              "96"}, // mixed
+        {"\xE6\x97\xA5.txt", Esc("E697A5") + ".txt"}, // CJK
+        {"caf\xE9.txt", "caf" + Esc("E9") + ".txt"},  // Latin-1 bytes, not UTF-8
+        {"a\\b", "a" + Esc("5C") + "b"},              // the program's separator
+        {"\xC2\x81", Esc("C281")},                    // the escape's own character
+        {"x\xC3\xA9\xD0\x96", "x\xE9" + Esc("D096")}, // mixed
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HostNameToAnsi(c.host), c.ansi) << c.host;
@@ -106,15 +106,13 @@ TEST(CodePage, OtherHostNamesAreEscapedAndReadBackExactly) {
             ASSERT_EQ(AnsiToHostName(HostNameToAnsi(pair)), pair) << a << " " << b;
         }
     }
-    // An escape byte not followed by two hex digits is the character itself.
-    EXPECT_EQ(AnsiToHostName("\x81"
-                             "G1"),
-              "\xC2\x81"
-              "G1");
-    EXPECT_EQ(AnsiToHostName("a\x81"
-                             "4"),
-              "a\xC2\x81"
-              "4");
+    // An escape byte not followed by two hex digits is the character itself, and so is an
+    // escape of what no escaped name holds: a separator, a dot, NUL.
+    const std::string escapeChar = "\xC2\x81";
+    EXPECT_EQ(AnsiToHostName(std::string("\x81") + "G1"), escapeChar + "G1");
+    EXPECT_EQ(AnsiToHostName(std::string("a\x81") + "4"), "a" + escapeChar + "4");
+    EXPECT_EQ(AnsiToHostName(".." + Esc("2F") + "x"), ".." + escapeChar + "2Fx");
+    EXPECT_EQ(AnsiToHostName(Esc("2E00")), escapeChar + "2E" + escapeChar + "00");
 }
 
 } // namespace
