@@ -1,8 +1,9 @@
 // Printer device contexts. A DC draws into a blank page until STARTDOC; from then on its
 // target is a cairo PDF surface scaled to the printer's device units, written through a
-// sink to the port's file (driver PDF) or to a temporary file that ENDDOC hands to a CUPS
-// queue (driver CUPS). NEWFRAME ends a page, and the application's abort procedure runs
-// between pages and at ENDDOC so that it can pump messages while a job is sent.
+// sink to a temporary file beside the port's file that ENDDOC renames over it (driver PDF)
+// or to a temporary file that ENDDOC hands to a CUPS queue (driver CUPS). NEWFRAME ends a page, and
+// the application's abort procedure runs between pages and at ENDDOC so that it can pump messages
+// while a job is sent.
 #include "gdi/printer.h"
 
 #include "core/program.h"
@@ -11,6 +12,7 @@
 #include "gdi/dc.h"
 #include "kernel/dospath.h"
 #include "kernel/unique_fd.h"
+#include "kernel/whole_file.h"
 
 #include <cairo-pdf.h>
 #include <cairo.h>
@@ -79,20 +81,16 @@ cairo_surface_t* BlankPage(const Paper& paper) {
     return cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents);
 }
 
-// Where the PDF bytes of a job go: a file, or nowhere once the job is abandoned.
+// Where the PDF bytes of a job go: a file, or nowhere once the job is abandoned. The file
+// belongs to the job.
 class PdfSink {
   public:
-    explicit PdfSink(kernel::UniqueFd fd) : fd_(std::move(fd)) {}
+    explicit PdfSink(int fd) : fd_(fd) {}
 
     static cairo_status_t write(void* closure, const unsigned char* data, unsigned int length) {
         return static_cast<PdfSink*>(closure)->put(data, length);
     }
     void discard() { discarding_ = true; }
-    // Closes the file; false when any write or the close failed.
-    bool close() {
-        bool closed = fd_.close();
-        return closed && error_ == 0;
-    }
     int error() const { return error_; }
 
   private:
@@ -101,7 +99,7 @@ class PdfSink {
             return CAIRO_STATUS_SUCCESS;
         }
         while (length > 0 && error_ == 0) {
-            ssize_t n = ::write(fd_.get(), data, length);
+            ssize_t n = ::write(fd_, data, length);
             if (n < 0 && errno == EINTR) {
                 continue;
             }
@@ -115,7 +113,7 @@ class PdfSink {
         return error_ == 0 ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
     }
 
-    kernel::UniqueFd fd_;
+    int fd_;
     int error_ = 0;
     bool discarding_ = false;
 };
@@ -125,9 +123,25 @@ enum class Driver { Pdf, Cups };
 // One document between STARTDOC and ENDDOC (or its abandoning).
 struct Job {
     std::string title;
-    std::string path;               // the file being written
+    // Driver PDF: the new content of the port's file, which takes the file's place only
+    // when the job ends well; the file itself is never opened, truncated or removed.
+    kernel::FileReplacement output;
+    // Driver CUPS: a temporary file of the job's own, handed to the queue at ENDDOC.
+    kernel::UniqueFd spoolFd;
+    std::string spoolPath;
     cairo_surface_t* pdf = nullptr; // owned by the DC as its target
     std::unique_ptr<PdfSink> sink;
+
+    int fd() const { return output.active() ? output.fd() : spoolFd.get(); }
+    // Drops what was written; the port's file stays as it was.
+    void dropOutput() {
+        output.discard();
+        if (!spoolPath.empty()) {
+            spoolFd.reset();
+            ::unlink(spoolPath.c_str());
+            spoolPath.clear();
+        }
+    }
 };
 
 class Printer {
@@ -149,7 +163,7 @@ class Printer {
     void abandon(DeviceContext& dc);
 
   private:
-    bool openOutput(std::string* path, kernel::UniqueFd* fd) const;
+    bool openOutput(Job& job) const;
     void closeSurface(DeviceContext& dc);
 
     Driver driver_;
@@ -162,6 +176,7 @@ class Printer {
 
 struct PrinterState : Service {
     std::map<uint16_t, std::unique_ptr<Printer>> printers;
+    unsigned tempCounter = 0; // distinct names of the ports' temporary files
 };
 
 PrinterState& printers() {
@@ -174,18 +189,20 @@ Printer* findPrinter(HDC hdc) {
     return it != all.end() && findDC(hdc) ? it->second.get() : nullptr;
 }
 
-bool Printer::openOutput(std::string* path, kernel::UniqueFd* fd) const {
+bool Printer::openOutput(Job& job) const {
     if (driver_ == Driver::Pdf) {
-        *path = outputPath_;
-        fd->reset(::open(path->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        return fd->valid();
+        // A port that is not a regular file (a device, a FIFO) or is read-only is refused.
+        return job.output.begin(outputPath_, 0666, printers().tempCounter);
     }
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern =
         std::string(tmp && *tmp ? tmp : "/tmp") + "/" + Program().folder + "-print-XXXXXX.pdf";
-    fd->reset(::mkstemps(pattern.data(), 4));
-    *path = pattern;
-    return fd->valid();
+    job.spoolFd.reset(::mkstemps(pattern.data(), 4));
+    if (!job.spoolFd.valid()) {
+        return false;
+    }
+    job.spoolPath = pattern;
+    return true;
 }
 
 int Printer::startDoc(DeviceContext& dc, const std::string& title) {
@@ -194,11 +211,10 @@ int Printer::startDoc(DeviceContext& dc, const std::string& title) {
     }
     auto job = std::make_unique<Job>();
     job->title = title;
-    kernel::UniqueFd fd;
-    if (!openOutput(&job->path, &fd)) {
+    if (!openOutput(*job)) {
         return SP_ERROR;
     }
-    job->sink = std::make_unique<PdfSink>(std::move(fd));
+    job->sink = std::make_unique<PdfSink>(job->fd());
     Paper paper = SystemPaper();
     job->pdf = cairo_pdf_surface_create_for_stream(&PdfSink::write, job->sink.get(),
                                                    paper.width * kPointsPerUnit,
@@ -206,7 +222,7 @@ int Printer::startDoc(DeviceContext& dc, const std::string& title) {
     if (cairo_surface_status(job->pdf) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(job->pdf);
         job->sink->discard();
-        ::unlink(job->path.c_str());
+        job->dropOutput();
         return SP_ERROR;
     }
     // Device units in, points out; the origin is the corner of the printable area.
@@ -248,9 +264,15 @@ int Printer::endDoc(DeviceContext& dc) {
     }
     closeSurface(dc);
     std::unique_ptr<Job> job = std::move(job_);
-    if (!job->sink->close()) {
-        int error = job->sink->error();
-        ::unlink(job->path.c_str());
+    int error = job->sink->error();
+    if (error == 0 && driver_ == Driver::Pdf && !job->output.commit()) {
+        error = errno ? errno : EIO;
+    }
+    if (error == 0 && driver_ == Driver::Cups && !job->spoolFd.close()) {
+        error = errno ? errno : EIO;
+    }
+    if (error != 0) {
+        job->dropOutput();
         return error == ENOSPC || error == EDQUOT ? SP_OUTOFDISK : SP_ERROR;
     }
     if (driver_ == Driver::Pdf) {
@@ -259,14 +281,14 @@ int Printer::endDoc(DeviceContext& dc) {
     int submitted = 0;
     if (const CupsApi* cups = Cups()) {
         submitted =
-            cups->printFile2(nullptr, device_.c_str(), job->path.c_str(),
+            cups->printFile2(nullptr, device_.c_str(), job->spoolPath.c_str(),
                              job->title.empty() ? "Untitled" : job->title.c_str(), 0, nullptr);
         if (submitted == 0) {
             std::fprintf(stderr, "%s: printing to %s failed: %s\n", Program().folder.c_str(),
                          device_.c_str(), cups->lastErrorString());
         }
     }
-    ::unlink(job->path.c_str());
+    job->dropOutput();
     return submitted > 0 ? 1 : SP_ERROR;
 }
 
@@ -276,8 +298,7 @@ void Printer::abandon(DeviceContext& dc) {
     }
     job_->sink->discard();
     closeSurface(dc);
-    job_->sink->close();
-    ::unlink(job_->path.c_str());
+    job_->dropOutput();
     job_.reset();
 }
 

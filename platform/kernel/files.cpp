@@ -1,8 +1,11 @@
 // Files, drives and directories. A file handle is the process's file descriptor; only
-// descriptors opened here are accepted, and the table closes any left at reset.
+// descriptors opened here are accepted, and the table closes any left at reset. Only
+// regular files open. A created file is written beside its name and takes the name's place
+// when it is closed, so a failed write leaves the old file as it was.
 #include "core/registry.h"
 #include "kernel/dospath.h"
 #include "kernel/unique_fd.h"
+#include "kernel/whole_file.h"
 #include "windows.h"
 
 #include <cerrno>
@@ -22,27 +25,56 @@ constexpr unsigned kPathNotFound = 3;
 constexpr unsigned kAccessDenied = 5;
 constexpr int kDriveC = 3;
 
+// An open file: a descriptor of the file itself, or the replacement of a file that is
+// being created whole (OF_CREATE, _lcreat), which takes the file's place when it is
+// closed after writes that all succeeded.
+struct OpenedFile {
+    UniqueFd fd;
+    FileReplacement replacement;
+    bool writeFailed = false;
+    int get() const { return replacement.active() ? replacement.fd() : fd.get(); }
+};
+
 class FileTable : public Service {
   public:
     HFILE adopt(UniqueFd fd) {
         int value = fd.get();
-        files_[value] = std::move(fd);
+        files_[value].fd = std::move(fd);
+        return value;
+    }
+    HFILE adopt(FileReplacement replacement) {
+        int value = replacement.fd();
+        files_[value].replacement = std::move(replacement);
         return value;
     }
     // The descriptor of an open handle, or -1.
-    int find(HFILE file) const { return files_.contains(file) ? file : -1; }
+    int find(HFILE file) const {
+        auto it = files_.find(file);
+        return it != files_.end() ? it->second.get() : -1;
+    }
+    void noteWriteFailure(HFILE file) {
+        if (auto it = files_.find(file); it != files_.end()) {
+            it->second.writeFailed = true;
+        }
+    }
+    // Closes the handle; a created file takes its name's place only now, and not at all
+    // after a failed write.
     bool close(HFILE file) {
         auto it = files_.find(file);
         if (it == files_.end()) {
             return false;
         }
-        bool ok = it->second.close();
+        OpenedFile& opened = it->second;
+        bool ok = opened.replacement.active() ? !opened.writeFailed && opened.replacement.commit()
+                                              : opened.fd.close();
         files_.erase(it);
         return ok;
     }
+    unsigned& tempCounter() { return tempCounter_; }
 
   private:
-    std::map<int, UniqueFd> files_;
+    std::map<int, OpenedFile> files_;
+    unsigned tempCounter_ = 0;
 };
 
 FileTable& fileTable() {
@@ -61,20 +93,33 @@ unsigned openErrorOf(int error, const std::string& hostPath) {
     return dosErrorOf(error);
 }
 
-// Opens a host file (never a directory); on failure returns an invalid descriptor and the
-// DOS error in `dosError`.
+// Opens a host file that is a regular file: a directory, a FIFO or a device is refused,
+// and opening never waits (a FIFO without a writer, say). On failure returns an invalid
+// descriptor and the DOS error in `dosError`.
 UniqueFd openHost(const std::string& hostPath, int flags, mode_t mode, unsigned& dosError) {
-    UniqueFd fd(::open(hostPath.c_str(), flags | O_CLOEXEC, mode));
+    UniqueFd fd(::open(hostPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode));
     if (!fd.valid()) {
-        dosError = openErrorOf(errno, hostPath);
+        dosError = errno == ENXIO ? kAccessDenied : openErrorOf(errno, hostPath);
         return fd;
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK) != 0) {
         dosError = kAccessDenied;
         return UniqueFd();
     }
     return fd;
+}
+
+// Starts a file that is created whole: written beside its name, put in its place when the
+// handle closes. An existing file that is read-only or not a regular file is refused.
+HFILE createWhole(const std::string& hostPath, mode_t mode, unsigned& dosError) {
+    FileReplacement replacement;
+    if (!replacement.begin(hostPath, mode, fileTable().tempCounter())) {
+        dosError = openErrorOf(errno, hostPath);
+        return HFILE_ERROR;
+    }
+    return fileTable().adopt(std::move(replacement));
 }
 
 int accessFlags(UINT style) {
@@ -119,12 +164,16 @@ HFILE openFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
         }
         return TRUE;
     }
-    int flags = accessFlags(style);
-    if (style & OF_CREATE) {
-        flags = ((style & 3) == OF_WRITE ? O_WRONLY : O_RDWR) | O_CREAT | O_TRUNC;
-    }
     unsigned error = 0;
-    UniqueFd fd = openHost(*host, flags, 0666, error);
+    if (style & OF_CREATE) {
+        HFILE file = createWhole(*host, 0666, error);
+        of->nErrCode = file == HFILE_ERROR ? error : 0;
+        if (file != HFILE_ERROR && (style & OF_EXIST)) {
+            fileTable().close(file); // the empty file is made at once
+        }
+        return file;
+    }
+    UniqueFd fd = openHost(*host, accessFlags(style), 0, error);
     if (!fd.valid()) {
         of->nErrCode = error;
         return HFILE_ERROR;
@@ -135,14 +184,8 @@ HFILE openFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
     return fileTable().adopt(std::move(fd));
 }
 
-HFILE openByPath(LPCSTR path, int flags, mode_t mode) {
-    std::optional<std::string> host = path ? dosPathToHostPath(path) : std::nullopt;
-    if (!host) {
-        return HFILE_ERROR;
-    }
-    unsigned error = 0;
-    UniqueFd fd = openHost(*host, flags, mode, error);
-    return fd.valid() ? fileTable().adopt(std::move(fd)) : HFILE_ERROR;
+std::optional<std::string> hostPathOf(LPCSTR path) {
+    return path ? dosPathToHostPath(path) : std::nullopt;
 }
 
 bool copyOut(const std::string& text, LPSTR buffer, int size) {
@@ -171,12 +214,20 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
 }
 
 HFILE _lcreat(LPCSTR path, int attribute) {
+    std::optional<std::string> host = kernel::hostPathOf(path);
     mode_t mode = (attribute & 1) ? 0444 : 0666; // attribute bit 0: read-only
-    return kernel::openByPath(path, O_RDWR | O_CREAT | O_TRUNC, mode);
+    unsigned error = 0;
+    return host ? kernel::createWhole(*host, mode, error) : HFILE_ERROR;
 }
 
 HFILE _lopen(LPCSTR path, int mode) {
-    return kernel::openByPath(path, kernel::accessFlags(static_cast<UINT>(mode)), 0);
+    std::optional<std::string> host = kernel::hostPathOf(path);
+    unsigned error = 0;
+    kernel::UniqueFd fd;
+    if (host) {
+        fd = kernel::openHost(*host, kernel::accessFlags(static_cast<UINT>(mode)), 0, error);
+    }
+    return fd.valid() ? kernel::fileTable().adopt(std::move(fd)) : HFILE_ERROR;
 }
 
 UINT _lread(HFILE file, void* buffer, UINT count) {
@@ -208,7 +259,11 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
     }
     if (count == 0) { // a write of nothing sets the end of the file here, as DOS does
         off_t here = ::lseek(fd, 0, SEEK_CUR);
-        return here >= 0 && ::ftruncate(fd, here) == 0 ? 0 : static_cast<UINT>(HFILE_ERROR);
+        if (here < 0 || ::ftruncate(fd, here) != 0) {
+            kernel::fileTable().noteWriteFailure(file);
+            return static_cast<UINT>(HFILE_ERROR);
+        }
+        return 0;
     }
     size_t done = 0;
     while (done < count) {
@@ -217,6 +272,7 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
             continue;
         }
         if (put <= 0) {
+            kernel::fileTable().noteWriteFailure(file);
             return done ? static_cast<UINT>(done) : static_cast<UINT>(HFILE_ERROR);
         }
         done += static_cast<size_t>(put);

@@ -197,13 +197,8 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         return true;
     }
     if (size_t at = findKey(header, key); at != std::string_view::npos) {
-        // Keep the line's own spelling of the name and its blanks up to the value.
-        std::string& text = lines_[at].text;
-        size_t valueStart = text.find('=') + 1;
-        while (valueStart < text.size() && (text[valueStart] == ' ' || text[valueStart] == '\t')) {
-            ++valueStart;
-        }
-        text = text.substr(0, valueStart) + std::string(value);
+        // The line becomes "name=value", keeping the line's own spelling of the name.
+        lines_[at].text = std::string(lines_[at].name()) + "=" + std::string(value);
         return true;
     }
     size_t lastKey = header;

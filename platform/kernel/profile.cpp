@@ -1,5 +1,5 @@
-// Profile (INI) files: reads through a cache of parsed files, writes that replace the
-// whole file at once through a temporary file and a rename.
+// Profile (INI) files: reads and writes through a cache of parsed files; a flush replaces
+// each written file whole at once through a temporary file and a rename.
 #include "kernel/profile.h"
 
 #include "core/registry.h"
@@ -20,6 +20,8 @@
 #include <system_error>
 #include <unistd.h>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace vx::kernel {
 
@@ -43,9 +45,10 @@ FileStamp stampOf(const struct stat& st) {
 
 enum class LoadResult { Loaded, Missing, Failed };
 
-// Reads a whole regular file.
+// Reads a whole regular file; anything else (a FIFO, a device) is refused without opening
+// it for good: a FIFO opens without waiting for a writer.
 LoadResult readWholeFile(const std::string& path, std::string& text, FileStamp& stamp) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
         return errno == ENOENT ? LoadResult::Missing : LoadResult::Failed;
     }
@@ -61,65 +64,129 @@ LoadResult readWholeFile(const std::string& path, std::string& text, FileStamp& 
     return LoadResult::Loaded;
 }
 
-// Parsed profile files by host path, each valid while the file on disk is unchanged.
+// Parsed profile files by host path, with the writes not yet on disk. As in Windows the
+// writes to a file are held until the file is flushed; then they are written out as one
+// replacement of the whole file. A write that fails spoils the writes held with it: the
+// next flush stores none of them and reports the failure, so a flush stores all the
+// writes since the last one or none. A file without held writes is valid while the file
+// on disk is unchanged.
 class ProfileStore : public Service {
   public:
-    // The parsed file, or null when it does not exist or cannot be read.
+    ~ProfileStore() override { flushAll(); }
+
+    // The parsed file as the writes held for it leave it, or null when it does not exist
+    // or cannot be read.
     const IniDocument* read(const std::string& path) {
         IniDocument* doc = nullptr;
         return load(path, doc) == LoadResult::Loaded ? doc : nullptr;
     }
 
-    // Applies `change` to the file and writes it back; a change that alters nothing writes
-    // nothing. `change` returns false to refuse.
-    template <class Change> bool modify(const std::string& path, bool createDir, Change change) {
-        if (createDir) {
-            std::error_code error;
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-            if (error) {
-                return false;
-            }
-        }
-        IniDocument* current = nullptr;
-        LoadResult loaded = load(path, current);
-        if (loaded == LoadResult::Failed) {
+    // Applies `change` to the file's held text; `change` returns false to refuse. A file
+    // that could not be replaced (read-only, not a regular file) refuses every write.
+    template <class Change> bool write(const std::string& path, bool createDir, Change change) {
+        if (!tryWrite(path, createDir, change)) {
+            spoiled_.insert(path);
             return false;
         }
-        IniDocument next = current ? *current : IniDocument{};
-        bool changed = false;
-        if (!change(next, changed)) {
+        return true;
+    }
+
+    // Writes out the held writes of one file; true when there were none.
+    bool flush(const std::string& path) {
+        if (spoiled_.erase(path) > 0) {
+            cache_.erase(path);
             return false;
         }
-        if (!changed) {
+        auto it = cache_.find(path);
+        if (it == cache_.end() || !it->second.pending) {
             return true;
         }
-        if (!ReplaceFileAtomically(path, next.serialize(), tempCounter_)) {
+        if (!ReplaceFileAtomically(path, it->second.doc.serialize(), tempCounter_)) {
+            cache_.erase(it);
             return false;
         }
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0) {
-            cache_[path] = Entry{stampOf(st), std::move(next)};
+            it->second.stamp = stampOf(st);
+            it->second.pending = false;
         } else {
+            cache_.erase(it);
+        }
+        return true;
+    }
+
+    bool flushAll() {
+        std::vector<std::string> paths(spoiled_.begin(), spoiled_.end());
+        for (const auto& [path, entry] : cache_) {
+            if (entry.pending && !spoiled_.contains(path)) {
+                paths.push_back(path);
+            }
+        }
+        bool ok = true;
+        for (const std::string& path : paths) {
+            ok = flush(path) && ok;
+        }
+        return ok;
+    }
+
+    bool holdsWrites() const {
+        if (!spoiled_.empty()) {
+            return true;
+        }
+        for (const auto& [path, entry] : cache_) {
+            if (entry.pending) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+  private:
+    struct Entry {
+        FileStamp stamp; // of the version on disk that the text was read from
+        IniDocument doc;
+        bool pending = false; // the text holds writes not yet on disk
+    };
+
+    template <class Change> bool tryWrite(const std::string& path, bool createDir, Change change) {
+        // The file's directory must be there (the Windows directory is made), so that a
+        // write the flush cannot store fails now.
+        std::filesystem::path dir = std::filesystem::path(path).parent_path();
+        std::error_code error;
+        if (createDir) {
+            std::filesystem::create_directories(dir, error);
+        }
+        if (error || !std::filesystem::is_directory(dir, error)) {
+            return false;
+        }
+        IniDocument* current = nullptr;
+        LoadResult loaded = load(path, current);
+        if (loaded == LoadResult::Failed || !CanReplaceFile(path)) {
+            return false;
+        }
+        Entry& entry = cache_[path];
+        bool changed = false;
+        if (!change(entry.doc, changed)) {
+            return false;
+        }
+        entry.pending = entry.pending || changed;
+        if (!entry.pending && loaded == LoadResult::Missing) {
             cache_.erase(path);
         }
         return true;
     }
 
-    void clear() { cache_.clear(); }
-
-  private:
-    struct Entry {
-        FileStamp stamp;
-        IniDocument doc;
-    };
-
     LoadResult load(const std::string& path, IniDocument*& doc) {
+        auto it = cache_.find(path);
+        if (it != cache_.end() && it->second.pending) {
+            doc = &it->second.doc;
+            return LoadResult::Loaded;
+        }
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) {
             cache_.erase(path);
             return errno == ENOENT ? LoadResult::Missing : LoadResult::Failed;
         }
-        auto it = cache_.find(path);
         if (it != cache_.end() && it->second.stamp == stampOf(st)) {
             doc = &it->second.doc;
             return LoadResult::Loaded;
@@ -138,6 +205,7 @@ class ProfileStore : public Service {
     }
 
     std::unordered_map<std::string, Entry> cache_;
+    std::unordered_set<std::string> spoiled_; // files whose held writes include a failed one
     unsigned tempCounter_ = 0;
 };
 
@@ -225,6 +293,12 @@ std::optional<std::string_view> lookup(LPCSTR section, LPCSTR key, LPCSTR file) 
 
 } // namespace
 
+void FlushProfiles() {
+    if (store().holdsWrites()) {
+        store().flushAll();
+    }
+}
+
 std::string windowsHostDirectory() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && *config) {
@@ -279,8 +353,12 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
     if (!section && !key && !value) {
-        vx::kernel::store().clear(); // the documented way to flush the profile cache
-        return TRUE;
+        // The documented flush: the writes held for the file (or for every file) go out.
+        if (!file) {
+            return vx::kernel::store().flushAll() ? TRUE : FALSE;
+        }
+        std::optional<std::string> path = vx::kernel::profileHostPath(file);
+        return path && vx::kernel::store().flush(*path) ? TRUE : FALSE;
     }
     std::optional<std::string> path = vx::kernel::profileHostPath(file);
     if (!section || !path) {
@@ -290,7 +368,7 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     auto change = [&](IniDocument& doc, bool& changed) {
         return vx::kernel::applyWrite(doc, section, key, value, changed);
     };
-    return vx::kernel::store().modify(*path, inWindowsDir, change) ? TRUE : FALSE;
+    return vx::kernel::store().write(*path, inWindowsDir, change) ? TRUE : FALSE;
 }
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {

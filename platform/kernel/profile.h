@@ -12,5 +12,7 @@ std::string windowsHostDirectory();
 // The host path of a profile name: a bare name lies in the Windows directory, anything
 // with a drive or a separator is a DOS path. None for a name that has no host path.
 std::optional<std::string> profileHostPath(const char* fileName);
+// Writes out the profile writes still held: the program is about to wait for messages.
+void FlushProfiles();
 
 } // namespace vx::kernel

@@ -1,8 +1,9 @@
 #include "kernel/whole_file.h"
 
-#include "kernel/unique_fd.h"
-
 #include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -26,6 +27,60 @@ std::string replacementTarget(const std::string& path) {
     return path;
 }
 
+// Whether a temporary name of `base` (".<base>.<pid>.<n>.tmp") was left by a process that
+// no longer runs.
+bool isStaleTemporary(std::string_view name, std::string_view base) {
+    if (name.size() < base.size() + 7 || name[0] != '.' || name.substr(1, base.size()) != base ||
+        name[base.size() + 1] != '.' || !name.ends_with(".tmp")) {
+        return false;
+    }
+    std::string_view middle = name.substr(base.size() + 2, name.size() - base.size() - 6);
+    size_t dot = middle.find('.');
+    if (dot == middle.npos || dot + 1 == middle.size()) {
+        return false;
+    }
+    pid_t pid = 0;
+    auto [end, error] = std::from_chars(middle.data(), middle.data() + dot, pid);
+    if (error != std::errc() || end != middle.data() + dot || pid <= 0) {
+        return false;
+    }
+    for (char c : middle.substr(dot + 1)) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+void removeStaleTemporaries(const std::string& dir, const std::string& base) {
+    DIR* listing = ::opendir(dir.c_str());
+    if (!listing) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        if (isStaleTemporary(entry->d_name, base)) {
+            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+        }
+    }
+    ::closedir(listing);
+}
+
+// Why a file that is there may not be replaced, or 0: a directory; not a regular file;
+// read-only: no write bit at all (the read-only attribute, which holds for root too), or
+// not writable for this process (its owner, a read-only mount).
+int unwritableError(const std::string& path, const struct stat& st) {
+    if (S_ISDIR(st.st_mode)) {
+        return EISDIR;
+    }
+    if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
+        return EACCES;
+    }
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) {
+        return errno == EROFS ? EROFS : EACCES;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool ReadAll(int fd, std::string& text) {
@@ -45,7 +100,7 @@ bool ReadAll(int fd, std::string& text) {
     }
 }
 
-bool WriteAll(int fd, const std::string& text) {
+bool WriteAll(int fd, std::string_view text) {
     size_t done = 0;
     while (done < text.size()) {
         ssize_t put = ::write(fd, text.data() + done, text.size() - done);
@@ -53,6 +108,9 @@ bool WriteAll(int fd, const std::string& text) {
             continue;
         }
         if (put <= 0) {
+            if (put == 0) {
+                errno = ENOSPC;
+            }
             return false;
         }
         done += static_cast<size_t>(put);
@@ -90,46 +148,125 @@ bool ReadRegularFile(const std::string& path, size_t maxSize, std::string& text)
     }
 }
 
-bool ReplaceFileAtomically(const std::string& path, const std::string& text, unsigned& counter,
-                           LinkRule links) {
-    std::string target = links == LinkRule::replaceTarget ? replacementTarget(path) : path;
-    std::filesystem::path targetPath(target);
+bool CanReplaceFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return errno == ENOENT;
+    }
+    int error = unwritableError(path, st);
+    errno = error;
+    return error == 0;
+}
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(std::move(other.fd_)),
+      existed_(other.existed_), oldMode_(other.oldMode_) {}
+
+FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
+    if (this != &other) {
+        discard();
+        target_ = std::move(other.target_);
+        temp_ = std::move(other.temp_);
+        fd_ = std::move(other.fd_);
+        existed_ = other.existed_;
+        oldMode_ = other.oldMode_;
+    }
+    return *this;
+}
+
+bool FileReplacement::begin(const std::string& path, mode_t mode, unsigned& counter,
+                            LinkRule links) {
+    discard();
+    target_ = links == LinkRule::replaceTarget ? replacementTarget(path) : path;
+    std::filesystem::path targetPath(target_);
     std::string dir = targetPath.parent_path().string();
     if (dir.empty()) {
         dir = ".";
     }
     struct stat old {};
-    bool existed = links == LinkRule::replaceTarget
-                       ? ::stat(target.c_str(), &old) == 0
-                       : ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-
-    std::string temp;
-    UniqueFd fd;
-    for (int attempt = 0; attempt < 16 && !fd.valid(); ++attempt) {
-        temp = dir + "/." + targetPath.filename().string() + "." + std::to_string(::getpid()) +
-               "." + std::to_string(++counter) + ".tmp";
-        fd.reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (!fd.valid() && errno != EEXIST) {
+    if (links == LinkRule::replaceLink) {
+        existed_ = ::lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    } else {
+        existed_ = ::stat(target_.c_str(), &old) == 0;
+        if (int error = existed_ ? unwritableError(target_, old) : (errno == ENOENT ? 0 : errno)) {
+            errno = error;
             return false;
         }
     }
-    if (!fd.valid()) {
+    oldMode_ = old.st_mode & 07777;
+    std::string base = targetPath.filename().string();
+    removeStaleTemporaries(dir, base);
+    for (int attempt = 0; attempt < 16 && !fd_.valid(); ++attempt) {
+        temp_ = dir + "/." + base + "." + std::to_string(::getpid()) + "." +
+                std::to_string(++counter) + ".tmp";
+        fd_.reset(::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (!fd_.valid() && errno != EEXIST) {
+            return false;
+        }
+    }
+    if (!fd_.valid()) {
+        errno = EEXIST;
         return false;
     }
-    bool ok = WriteAll(fd.get(), text) &&
-              (!existed || ::fchmod(fd.get(), old.st_mode & 07777) == 0) && ::fsync(fd.get()) == 0;
-    ok = fd.close() && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    return true;
+}
+
+bool FileReplacement::commit() {
+    if (!fd_.valid()) {
+        errno = EBADF;
+        return false;
+    }
+    bool ok = (!existed_ || ::fchmod(fd_.get(), oldMode_) == 0) && ::fsync(fd_.get()) == 0;
+    int error = ok ? 0 : errno;
+    if (!fd_.close() && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlink(temp_.c_str());
+        temp_.clear();
+        errno = error;
         return false;
     }
+    temp_.clear();
     // Make the rename itself durable; a failure here loses nothing already written.
-    UniqueFd dirFd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    std::string dir = std::filesystem::path(target_).parent_path().string();
+    UniqueFd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dirFd.valid()) {
         ::fsync(dirFd.get());
     }
     return true;
+}
+
+void FileReplacement::discard() {
+    if (fd_.valid()) {
+        fd_.reset();
+    }
+    if (!temp_.empty()) {
+        int saved = errno;
+        ::unlink(temp_.c_str());
+        errno = saved;
+        temp_.clear();
+    }
+}
+
+bool ReplaceFileAtomically(const std::string& path, std::string_view text, unsigned& counter,
+                           LinkRule links) {
+    FileReplacement replacement;
+    if (!replacement.begin(path, 0666, counter, links)) {
+        return false;
+    }
+    if (!WriteAll(replacement.fd(), text)) {
+        int error = errno;
+        replacement.discard();
+        errno = error;
+        return false;
+    }
+    return replacement.commit();
 }
 
 } // namespace vx::kernel

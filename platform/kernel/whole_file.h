@@ -1,8 +1,12 @@
 // Whole-file reads and replacements on plain descriptors, for the layer's own files
-// (profiles, caches).
+// (profiles, caches) and for files that a program creates whole (reports, printed PDFs).
 #pragma once
 
+#include "kernel/unique_fd.h"
+
 #include <string>
+#include <string_view>
+#include <sys/types.h>
 
 namespace vx::kernel {
 
@@ -10,20 +14,58 @@ namespace vx::kernel {
 bool ReadAll(int fd, std::string& text);
 
 // Writes all of `text` to `fd`; false on a write error.
-bool WriteAll(int fd, const std::string& text);
+bool WriteAll(int fd, std::string_view text);
 
 // Reads the whole of `path` into `text` when it is (or links to) a regular file of at most
 // `maxSize` bytes; false otherwise (a FIFO, a device, a directory), without blocking on it.
 bool ReadRegularFile(const std::string& path, size_t maxSize, std::string& text);
 
+// What a replacement of a symbolic link replaces: the file it points to (the default), or
+// the link itself (a cache, which replaces whatever is at its path).
 enum class LinkRule { replaceTarget, replaceLink };
 
-// Writes `text` as the new content of `path` so that the file is at every moment either
-// the old one or the new one, whole (a temporary file beside it, fsync, rename). A
-// symbolic link is followed by default: its target is replaced; a cache replaces the
-// link itself. `counter` makes the temporary names of one process distinct; the pid
-// separates processes.
-bool ReplaceFileAtomically(const std::string& path, const std::string& text, unsigned& counter,
+// Whether a FileReplacement of `path` may begin: no file there yet, or a regular file that
+// may be written (errno says why not, as for FileReplacement::begin).
+bool CanReplaceFile(const std::string& path);
+
+// The new content of a file, written to a temporary file beside it and put in the file's
+// place by commit() alone: until then, and whenever anything fails, the file is as it was.
+// A symbolic link is followed (LinkRule::replaceTarget): its target is replaced. The
+// temporary file is removed by discard() or when the object goes without a commit.
+class FileReplacement {
+  public:
+    FileReplacement() = default;
+    FileReplacement(FileReplacement&& other) noexcept;
+    FileReplacement& operator=(FileReplacement&& other) noexcept;
+    ~FileReplacement() { discard(); }
+
+    // Makes the temporary file for `path`; `mode` is the mode of a file that is new (the old
+    // file's mode is kept). Refused with errno EACCES when the file there is read-only or is
+    // not a regular file (a FIFO or a device is never opened); EISDIR for a directory. With
+    // LinkRule::replaceLink whatever is at the path is replaced, a link itself included.
+    // `counter` makes the temporary names of one process distinct; the pid separates
+    // processes. Temporary files of the same name left by processes that are gone are
+    // removed first.
+    bool begin(const std::string& path, mode_t mode, unsigned& counter,
+               LinkRule links = LinkRule::replaceTarget);
+    bool active() const { return fd_.valid(); }
+    // The temporary file, for writing.
+    int fd() const { return fd_.get(); }
+    // Syncs the temporary file and renames it over the file; false (errno set, the file
+    // unchanged, the temporary file removed) on any failure.
+    bool commit();
+    void discard();
+
+  private:
+    std::string target_;
+    std::string temp_;
+    UniqueFd fd_;
+    bool existed_ = false;
+    mode_t oldMode_ = 0;
+};
+
+// Writes `text` as the new content of `path` through a FileReplacement.
+bool ReplaceFileAtomically(const std::string& path, std::string_view text, unsigned& counter,
                            LinkRule links = LinkRule::replaceTarget);
 
 } // namespace vx::kernel

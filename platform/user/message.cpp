@@ -1,5 +1,6 @@
 // The message queue: sending, posting, retrieving and dispatching; window timers.
 #include "core/window.h"
+#include "kernel/profile.h"
 #include "user/user_state.h"
 
 #include <algorithm>
@@ -115,6 +116,7 @@ void Stamp(MSG* msg, bool removed) {
 }
 
 void WaitForMessages() {
+    kernel::FlushProfiles();
     PresentAll();
     if (!registry().hasBackend()) {
         return;
@@ -265,9 +267,13 @@ void PostQuitMessage(int exitCode) {
     u.quitCode = exitCode;
 }
 
-DWORD GetMessageTime() { return user().lastMessageTime; }
+DWORD GetMessageTime() {
+    return user().lastMessageTime;
+}
 
-BOOL InSendMessage() { return FALSE; }
+BOOL InSendMessage() {
+    return FALSE;
+}
 
 UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc) {
     auto& u = user();

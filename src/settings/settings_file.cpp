@@ -44,22 +44,29 @@ void LoadSettings() {
         LoadTextSetting(szPresetKeys[i], app.szPresets[i], PRESET_SIZE);
 }
 
+// Writes every key, stopping at the first write that fails, then flushes the file: the
+// writes are held until the flush, which stores them all in one replacement of the file or,
+// after any failure, none of them.
 BOOL SaveSettings(HWND hwndOwner) {
-    if (!SaveIntSetting("DEFSECS", app.nDefSecs)) {
+    BOOL bSaved = SaveIntSetting("DEFSECS", app.nDefSecs);
+    bSaved = bSaved && SaveIntSetting("DEFMINS", app.nDefMins);
+    bSaved = bSaved && SaveIntSetting("DEFHRS", app.nDefHrs);
+    bSaved = bSaved && SaveIntSetting("ALARMTYPE", app.nAlarmType);
+    bSaved = bSaved && SaveIntSetting("RUNMODE", app.nRunMode);
+    bSaved = bSaved && SaveIntSetting("DISPLAYMODE", app.nDisplayMode);
+    bSaved = bSaved && SaveIntSetting("SHOWALWAYS", app.nShowAlways);
+    bSaved = bSaved && SaveIntSetting("VERBOSE", app.nVerbose);
+    bSaved = bSaved && WritePrivateProfileString(szSection, "ALARMMSG", app.szAlarmMsg, szIniFile);
+    for (int i = 0; i < PRESET_COUNT; i++)
+        bSaved = bSaved &&
+                 WritePrivateProfileString(szSection, szPresetKeys[i], app.szPresets[i], szIniFile);
+    if (!WritePrivateProfileString(NULL, NULL, NULL, szIniFile))
+        bSaved = FALSE;
+    if (!bSaved) {
         MessageBox(hwndOwner, "Error in Saving Setup! \n\nSetup for Vexil NOT Saved!", "Vexil",
                    MB_OK | MB_ICONINFORMATION);
         return FALSE;
     }
-    SaveIntSetting("DEFMINS", app.nDefMins);
-    SaveIntSetting("DEFHRS", app.nDefHrs);
-    SaveIntSetting("ALARMTYPE", app.nAlarmType);
-    SaveIntSetting("RUNMODE", app.nRunMode);
-    SaveIntSetting("DISPLAYMODE", app.nDisplayMode);
-    SaveIntSetting("SHOWALWAYS", app.nShowAlways);
-    SaveIntSetting("VERBOSE", app.nVerbose);
-    WritePrivateProfileString(szSection, "ALARMMSG", app.szAlarmMsg, szIniFile);
-    for (int i = 0; i < PRESET_COUNT; i++)
-        WritePrivateProfileString(szSection, szPresetKeys[i], app.szPresets[i], szIniFile);
     MessageBox(hwndOwner, "Setup for Vexil Saved!", "Vexil", MB_OK | MB_ICONINFORMATION);
     return TRUE;
 }

@@ -1,8 +1,11 @@
+#include "fault_fs.h"
 #include "kernel_fixture.h"
 #include "windows.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -106,11 +109,77 @@ TEST_F(FilesTest, ForeignHandlesAndFailedWrites) {
         EXPECT_EQ(_llseek(bad, 0, 0), HFILE_ERROR);
         EXPECT_EQ(_lclose(bad), HFILE_ERROR);
     }
+}
+
+TEST_F(FilesTest, OnlyRegularFilesOpenAndNothingWaits) {
+    // A FIFO without a writer or reader would hold an open for good; devices are refused too.
+    fs::path fifo = root / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    for (const fs::path& path : {fifo, fs::path("/dev/full"), fs::path("/dev/null")}) {
+        std::string name = dos(path);
+        for (UINT style : {UINT(OF_READ), UINT(OF_WRITE), UINT(OF_READWRITE), UINT(OF_EXIST),
+                           UINT(OF_WRITE | OF_CREATE), UINT(OF_READWRITE | OF_CREATE)}) {
+            OFSTRUCT of;
+            EXPECT_EQ(OpenFile(name.c_str(), &of, style), HFILE_ERROR) << path << " " << style;
+            EXPECT_EQ(of.nErrCode, 5) << path << " " << style;
+        }
+        EXPECT_EQ(_lopen(name.c_str(), OF_WRITE), HFILE_ERROR) << path;
+        EXPECT_EQ(_lcreat(name.c_str(), 0), HFILE_ERROR) << path;
+    }
+    EXPECT_EQ(fs::status(fifo).type(), fs::file_type::fifo);
+    EXPECT_EQ(fs::status("/dev/full").type(), fs::file_type::character);
+}
+
+TEST_F(FilesTest, CreatedFileTakesItsNamesPlaceOnlyWhenClosedWhole) {
+    fs::path file = root / "report.txt";
+    writeFile(file, "old report");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    std::string name = dos(file);
     OFSTRUCT of;
-    HFILE full = OpenFile("c:\\dev\\full", &of, OF_WRITE);
-    ASSERT_NE(full, HFILE_ERROR);
-    EXPECT_EQ(_lwrite(full, "x", 1), static_cast<UINT>(HFILE_ERROR));
-    _lclose(full);
+    HFILE out = OpenFile(name.c_str(), &of, OF_WRITE | OF_CREATE);
+    ASSERT_NE(out, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(out, "new", 3), 3);
+    EXPECT_EQ(readFile(file), "old report"); // not truncated while it is written
+    EXPECT_EQ(_lclose(out), 0);
+    EXPECT_EQ(readFile(file), "new");
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+
+    // A file left open when the layer ends never replaces the old one.
+    out = _lcreat(name.c_str(), 0);
+    ASSERT_NE(out, HFILE_ERROR);
+    _lwrite(out, "cut", 3);
+    vx::registry().reset();
+    EXPECT_EQ(readFile(file), "new");
+
+    // A read-only file is not replaced, for root neither.
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_EQ(OpenFile(name.c_str(), &of, OF_WRITE | OF_CREATE), HFILE_ERROR);
+    EXPECT_EQ(of.nErrCode, 5);
+    EXPECT_EQ(readFile(file), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+TEST_F(FilesTest, FullDiskLeavesTheOldFile) {
+    faultfs::Mount disk = faultfs::Mount::Tmpfs(root / "disk", 64 * 1024);
+    SKIP_UNLESS_FAULT(disk);
+    fs::path file = root / "disk" / "report.txt";
+    writeFile(file, "old report");
+    ASSERT_TRUE(faultfs::Fill(root / "disk"));
+    OFSTRUCT of;
+    HFILE out = OpenFile(dos(file).c_str(), &of, OF_WRITE | OF_CREATE);
+    ASSERT_NE(out, HFILE_ERROR);
+    std::string text(10000, 'x');
+    EXPECT_NE(_lwrite(out, text.data(), static_cast<UINT>(text.size())), text.size());
+    EXPECT_EQ(_lclose(out), HFILE_ERROR);
+    EXPECT_EQ(readFile(file), "old report");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root / "disk")) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{".filler", "report.txt"}));
 }
 
 TEST_F(FilesTest, LeftOpenFilesCloseAtReset) {
@@ -119,6 +188,7 @@ TEST_F(FilesTest, LeftOpenFilesCloseAtReset) {
     vx::registry().reset();
     EXPECT_EQ(_lclose(file), HFILE_ERROR);
     EXPECT_EQ(fcntl(file, F_GETFD), -1); // the descriptor itself is closed
+    EXPECT_TRUE(fs::is_empty(root));     // a created file that was never closed is not made
 }
 
 TEST_F(FilesTest, DrivesAndPathMapping) {

@@ -1,8 +1,16 @@
+#include "fault_fs.h"
+#include "harness.h"
 #include "kernel_fixture.h"
 #include "vx_program.h"
 #include "windows.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <tuple>
 
 namespace {
@@ -18,6 +26,20 @@ class ProfileTest : public KernelTest {
         return buffer;
     }
     std::string iniText() const { return readFile(winDir() / kIni); }
+    // Names in the Windows directory besides the file itself (temporary files, say).
+    std::vector<std::string> othersInWinDir() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(winDir())) {
+            if (entry.path().filename() != kIni) {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        return names;
+    }
+    // The documented flush: the held writes of the file go out.
+    static bool flush(const char* file = kIni) {
+        return WritePrivateProfileString(nullptr, nullptr, nullptr, file);
+    }
     void writeIni(const std::string& text) { writeFile(winDir() / kIni, text); }
 };
 
@@ -36,6 +58,7 @@ TEST_F(ProfileTest, NewFileHoldsKeysInWriteOrderWithCrLf) {
     ASSERT_TRUE(WritePrivateProfileString("VEXIL", "ALARMMSG", "", kIni));
     ASSERT_TRUE(WritePrivateProfileString("OTHER", "X", "y", kIni));
     ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFSECS", "15", kIni));
+    ASSERT_TRUE(flush());
     EXPECT_EQ(iniText(), "[VEXIL]\r\nDEFSECS=15\r\nDEFMINS=-1\r\nALARMMSG=\r\n\r\n"
                          "[OTHER]\r\nX=y\r\n");
     // Nothing but the file itself is left in the directory.
@@ -60,12 +83,13 @@ TEST_F(ProfileTest, WriteKeepsEverythingElseOfTheText) {
     ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFSECS", "7", kIni));
     ASSERT_TRUE(WritePrivateProfileString("VEXIL", "RUNMODE", "131", kIni));
     ASSERT_TRUE(WritePrivateProfileString("Last", "n", "1", kIni));
+    ASSERT_TRUE(flush());
     EXPECT_EQ(iniText(), "; settings\n"
                          "[Fonts]\n"
                          "Face=Helv\n"
                          "\n"
                          "[vexil]\n"
-                         "  DefSecs = 7\n"
+                         "DefSecs=7\n"
                          "; a comment inside\n"
                          "junk line without equals\n"
                          "Verbose=1\n"
@@ -83,8 +107,9 @@ TEST_F(ProfileTest, NamesIgnoreCaseAndBlanks) {
     EXPECT_EQ(getString("vexil", "ALARMMSG"), "Wake up");
     EXPECT_EQ(getString(" VEXIL ", " alarmmsg "), "Wake up");
     ASSERT_TRUE(WritePrivateProfileString("VEXIL", "alarmMSG", "Go", kIni));
-    EXPECT_EQ(iniText(),
-              "[ Vexil ]\r\n\tAlarmMsg  =   Go\r\n[VEXIL]\r\nALARMMSG=second section\r\n");
+    ASSERT_TRUE(flush());
+    // A rewritten key line is "name=value" in the line's own spelling of the name.
+    EXPECT_EQ(iniText(), "[ Vexil ]\r\nAlarmMsg=Go\r\n[VEXIL]\r\nALARMMSG=second section\r\n");
 }
 
 TEST_F(ProfileTest, LongValueIsCutToBufferSize) {
@@ -123,11 +148,14 @@ TEST_F(ProfileTest, IntegersReadAsSixteenBitDecimal) {
 TEST_F(ProfileTest, NullValueDeletesKeyAndNullKeyDeletesSection) {
     writeIni("[A]\r\nx=1\r\ny=2\r\n[B]\r\nz=3\r\n");
     ASSERT_TRUE(WritePrivateProfileString("A", "X", nullptr, kIni));
+    ASSERT_TRUE(flush());
     EXPECT_EQ(iniText(), "[A]\r\ny=2\r\n[B]\r\nz=3\r\n");
     ASSERT_TRUE(WritePrivateProfileString("a", nullptr, nullptr, kIni));
+    ASSERT_TRUE(flush());
     EXPECT_EQ(iniText(), "[B]\r\nz=3\r\n");
     // Deleting what is not there succeeds and leaves the file as it is.
     EXPECT_TRUE(WritePrivateProfileString("Q", "q", nullptr, kIni));
+    ASSERT_TRUE(flush());
     EXPECT_EQ(iniText(), "[B]\r\nz=3\r\n");
 }
 
@@ -173,6 +201,7 @@ TEST_F(ProfileTest, DamagedFileLoadsAndSurvivesAWrite) {
     EXPECT_EQ(GetPrivateProfileInt("VEXIL", "DEFSECS", 0, kIni), 9);
     EXPECT_EQ(getString("unclosed", "x"), "<none>");
     ASSERT_TRUE(WritePrivateProfileString("VEXIL", "VERBOSE", "1", kIni));
+    ASSERT_TRUE(flush());
     std::string expected = garbage;
     // After the section's last key line, which is the binary one; "[unclosed" starts a section.
     expected.insert(expected.find("=x\n") + 3, "VERBOSE=1\r\n");
@@ -183,6 +212,7 @@ TEST_F(ProfileTest, DamagedFileLoadsAndSurvivesAWrite) {
 TEST_F(ProfileTest, KeyAddedAfterUnendedLastLine) {
     writeIni("[VEXIL]\nA=1");
     ASSERT_TRUE(WritePrivateProfileString("VEXIL", "B", "2", kIni));
+    ASSERT_TRUE(flush());
     EXPECT_EQ(iniText(), "[VEXIL]\nA=1\nB=2\n");
 }
 
@@ -220,12 +250,14 @@ TEST_F(ProfileTest, SystemProfileAndDosPaths) {
     char buffer[80];
     EXPECT_EQ(GetProfileString("Windows", "device", "", buffer, sizeof buffer), 15);
     EXPECT_STREQ(buffer, "pdf,PDF,out.pdf");
+    ASSERT_TRUE(WriteProfileString(nullptr, nullptr, nullptr));
     EXPECT_EQ(readFile(winDir() / "WIN.INI"), "[windows]\r\nDevice=pdf,PDF,out.pdf\r\n");
     EXPECT_EQ(GetProfileInt("windows", "none", 5), 5);
 
     std::string dosPath = dos(root / "sub" / "My.ini");
     fs::create_directories(root / "sub");
     ASSERT_TRUE(WritePrivateProfileString("S", "k", "v", dosPath.c_str()));
+    ASSERT_TRUE(flush(dosPath.c_str()));
     EXPECT_EQ(readFile(root / "sub" / "My.ini"), "[S]\r\nk=v\r\n");
     EXPECT_EQ(getString("S", "k", dosPath.c_str()), "v");
     // A DOS path does not create missing directories.
@@ -247,8 +279,241 @@ TEST_F(ProfileTest, WindowsDirectoryFromEnvironment) {
     GetWindowsDirectory(buffer, sizeof buffer);
     EXPECT_EQ(buffer, dos(root / ".config" / "vexil"));
     EXPECT_TRUE(WritePrivateProfileString("VEXIL", "A", "1", kIni));
+    EXPECT_TRUE(flush());
     EXPECT_TRUE(fs::exists(root / ".config" / "vexil" / kIni));
     setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST_F(ProfileTest, WritesAreHeldUntilFlushedAndReadBackMeanwhile) {
+    writeIni("[VEXIL]\r\nDEFSECS=1\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFSECS", "2", kIni));
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "RUNMODE", "150", kIni));
+    EXPECT_EQ(iniText(), "[VEXIL]\r\nDEFSECS=1\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("VEXIL", "DEFSECS", 0, kIni), 2);
+    EXPECT_EQ(GetPrivateProfileInt("VEXIL", "RUNMODE", 0, kIni), 150);
+
+    ASSERT_TRUE(flush());
+    EXPECT_EQ(iniText(), "[VEXIL]\r\nDEFSECS=2\r\nRUNMODE=150\r\n");
+    // With nothing held a flush writes nothing: the file is the same file.
+    auto inode = [&] {
+        struct stat st {};
+        ::stat((winDir() / kIni).c_str(), &st);
+        return st.st_ino;
+    };
+    ino_t written = inode();
+    ASSERT_TRUE(flush());
+    EXPECT_EQ(inode(), written);
+
+    // The flush of every file, and the end of the layer, write what is held.
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFSECS", "3", kIni));
+    ASSERT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr));
+    EXPECT_EQ(iniText(), "[VEXIL]\r\nDEFSECS=3\r\nRUNMODE=150\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFSECS", "4", kIni));
+    vx::registry().reset();
+    EXPECT_EQ(iniText(), "[VEXIL]\r\nDEFSECS=4\r\nRUNMODE=150\r\n");
+    EXPECT_TRUE(othersInWinDir().empty());
+}
+
+TEST_F(ProfileTest, HeldWritesGoOutWhenTheProgramWaitsForMessages) {
+    vx::test::Harness harness;
+    harness.startWith([] {
+        WritePrivateProfileString("VEXIL", "RUNMODE", "131", kIni);
+        return 0;
+    });
+    // The program now waits in its message loop.
+    EXPECT_EQ(iniText(), "[VEXIL]\r\nRUNMODE=131\r\n");
+}
+
+TEST_F(ProfileTest, AFailedWriteSpoilsTheWritesHeldWithIt) {
+    writeIni("[VEXIL]\r\nDEFSECS=1\r\n");
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFSECS", "2", kIni));
+    EXPECT_FALSE(WritePrivateProfileString("VEXIL", "ALARMMSG", "two\nlines", kIni));
+    EXPECT_FALSE(flush());
+    EXPECT_EQ(iniText(), "[VEXIL]\r\nDEFSECS=1\r\n");
+    EXPECT_EQ(GetPrivateProfileInt("VEXIL", "DEFSECS", 0, kIni), 1);
+    // The next batch starts afresh.
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFSECS", "5", kIni));
+    ASSERT_TRUE(flush());
+    EXPECT_EQ(iniText(), "[VEXIL]\r\nDEFSECS=5\r\n");
+}
+
+TEST_F(ProfileTest, RewrittenKeyLineHasNoBlanksAfterTheEqualsSign) {
+    writeIni("[VEXIL]\nDISPLAYMODE= 133\nALARMMSG =\t Wake\nVERBOSE=1\n");
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DISPLAYMODE", "133", kIni));
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "ALARMMSG", "Tea", kIni));
+    ASSERT_TRUE(flush());
+    EXPECT_EQ(iniText(), "[VEXIL]\nDISPLAYMODE=133\nALARMMSG=Tea\nVERBOSE=1\n");
+}
+
+TEST_F(ProfileTest, ReadOnlyOrUnusualFilesAreNeverWritten) {
+    // A read-only file (for root too), and a FIFO, which a read must not wait on.
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    };
+    const Case cases[] = {
+        {"read-only",
+         [](const fs::path& p) {
+             writeFile(p, "[VEXIL]\r\nDEFSECS=1\r\n");
+             fs::permissions(p, fs::perms::owner_read | fs::perms::group_read);
+         }},
+        {"fifo",
+         [](const fs::path& p) {
+             fs::create_directories(p.parent_path());
+             ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        fs::path ini = winDir() / kIni;
+        std::error_code ignored;
+        fs::remove(ini, ignored);
+        c.make(ini);
+        fs::file_status before = fs::status(ini);
+        std::string text = before.type() == fs::file_type::regular ? readFile(ini) : "";
+        EXPECT_EQ(GetPrivateProfileInt("VEXIL", "RUNMODE", 130, kIni), 130u) << c.name;
+        EXPECT_FALSE(WritePrivateProfileString("VEXIL", "DEFSECS", "2", kIni)) << c.name;
+        EXPECT_FALSE(flush()) << c.name;
+        EXPECT_EQ(fs::status(ini).type(), before.type()) << c.name;
+        EXPECT_EQ(fs::status(ini).permissions(), before.permissions()) << c.name;
+        if (before.type() == fs::file_type::regular) {
+            EXPECT_EQ(readFile(ini), text) << c.name;
+        }
+        EXPECT_TRUE(othersInWinDir().empty()) << c.name;
+    }
+}
+
+TEST_F(ProfileTest, LeftoverTemporaryFilesOfGoneProcessesAreRemovedByTheNextWrite) {
+    pid_t gone = fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) {
+        _exit(0);
+    }
+    ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+    std::string stale = ".VEXIL.INI." + std::to_string(gone) + ".3.tmp";
+    std::string living = ".VEXIL.INI." + std::to_string(getppid()) + ".1.tmp";
+    for (const std::string& name :
+         {stale, living, std::string(".OTHER.INI.1.1.tmp"), std::string(".VEXIL.INI.x.1.tmp")}) {
+        writeFile(winDir() / name, "[VEXIL]\r\nDEFSECS=9\r\n");
+    }
+    ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFSECS", "1", kIni));
+    ASSERT_TRUE(flush());
+    std::vector<std::string> left = othersInWinDir();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{".OTHER.INI.1.1.tmp", living, ".VEXIL.INI.x.1.tmp"}));
+}
+
+// A process that saves 19 keys and flushes, over and over, each round with new values, and
+// says on a pipe how far it got; it is killed at each point of a round in turn.
+TEST_F(ProfileTest, KillDuringASaveLeavesTheOldOrTheNewFileWhole) {
+    constexpr int kKeys = 19;
+    auto key = [](int i) { return "KEY" + std::to_string(i); };
+    auto round = [&](int n) {
+        for (int i = 0; i < kKeys; ++i) {
+            if (!WritePrivateProfileString("VEXIL", key(i).c_str(), std::to_string(n).c_str(),
+                                           kIni)) {
+                return false;
+            }
+        }
+        return flush() != FALSE;
+    };
+    ASSERT_TRUE(round(0));
+    // Each point: after key i was written (0 to 18), as the flush starts (19).
+    for (int point = 0; point <= kKeys; ++point) {
+        for (int rounds = 1; rounds <= 2; ++rounds) {
+            int pipeFds[2];
+            ASSERT_EQ(pipe(pipeFds), 0);
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(pipeFds[0]);
+                for (int n = 1;; ++n) {
+                    for (int i = 0; i < kKeys; ++i) {
+                        WritePrivateProfileString("VEXIL", key(i).c_str(),
+                                                  std::to_string(n).c_str(), kIni);
+                        char mark = static_cast<char>(i);
+                        if (write(pipeFds[1], &mark, 1) != 1) {
+                            _exit(1);
+                        }
+                    }
+                    char mark = kKeys;
+                    if (write(pipeFds[1], &mark, 1) != 1) {
+                        _exit(1);
+                    }
+                    flush();
+                }
+            }
+            close(pipeFds[1]);
+            // Let it finish `rounds - 1` whole saves, then kill it at the point.
+            int seen = 0;
+            char mark = 0;
+            while (read(pipeFds[0], &mark, 1) == 1) {
+                if (mark == point && ++seen == rounds) {
+                    break;
+                }
+            }
+            kill(child, SIGKILL);
+            waitpid(child, nullptr, 0);
+            close(pipeFds[0]);
+
+            std::map<std::string, std::string> values;
+            std::string text = readFile(winDir() / kIni);
+            for (int i = 0; i < kKeys; ++i) {
+                char value[16] = "";
+                GetPrivateProfileString("VEXIL", key(i).c_str(), "", value, sizeof value, kIni);
+                values[value].append(key(i) + " ");
+            }
+            EXPECT_EQ(values.size(), 1u) << "a mix after a kill at point " << point << ":\n"
+                                         << text;
+        }
+    }
+    // A later write removes what the killed processes left.
+    ASSERT_TRUE(round(99));
+    EXPECT_TRUE(othersInWinDir().empty());
+}
+
+// Real faults: a full disk, a read-only mount, a directory in which nothing can be made.
+TEST_F(ProfileTest, FaultsOfTheDiskLeaveTheOldFile) {
+    faultfs::Mount disk = faultfs::Mount::Tmpfs(winDir(), 64 * 1024);
+    SKIP_UNLESS_FAULT(disk);
+    const std::string old = "[VEXIL]\r\nDEFSECS=1\r\n";
+    struct Case {
+        const char* fault;
+        std::function<bool()> make; // false: the fault could not be made
+        std::function<void()> undo;
+    };
+    std::unique_ptr<faultfs::Mount> readOnly;
+    std::unique_ptr<faultfs::ImmutableDir> immutable;
+    const Case cases[] = {
+        {"full disk", [&] { return faultfs::Fill(winDir()); },
+         [&] { fs::remove(winDir() / ".filler"); }},
+        {"read-only mount",
+         [&] {
+             readOnly = std::make_unique<faultfs::Mount>(faultfs::Mount::ReadOnlyBind(winDir()));
+             return readOnly->ok();
+         },
+         [&] { readOnly.reset(); }},
+        {"directory that takes no new name",
+         [&] {
+             immutable = std::make_unique<faultfs::ImmutableDir>(winDir());
+             return immutable->ok();
+         },
+         [&] { immutable.reset(); }},
+    };
+    for (const Case& c : cases) {
+        writeIni(old);
+        ASSERT_TRUE(c.make()) << c.fault;
+        // The file is read before the fault matters; the new value is held.
+        bool written = WritePrivateProfileString("VEXIL", "DEFSECS", "2", kIni);
+        bool flushed = flush();
+        EXPECT_FALSE(written && flushed) << c.fault;
+        c.undo();
+        EXPECT_EQ(iniText(), old) << c.fault;
+        EXPECT_TRUE(othersInWinDir().empty()) << c.fault;
+        // Afterwards the file writes again.
+        ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFSECS", "3", kIni)) << c.fault;
+        ASSERT_TRUE(flush()) << c.fault;
+        EXPECT_EQ(iniText(), "[VEXIL]\r\nDEFSECS=3\r\n") << c.fault;
+    }
 }
 
 // The folder is the one the program names, not one the layer knows.
@@ -258,7 +523,8 @@ TEST_F(ProfileTest, WindowsDirectoryIsTheProgramsFolder) {
     char buffer[512];
     GetWindowsDirectory(buffer, sizeof buffer);
     std::string shown = buffer;
-    bool written = WritePrivateProfileString("S", "K", "1", kIni);
+    bool written = WritePrivateProfileString("S", "K", "1", kIni) &&
+                   WritePrivateProfileString(nullptr, nullptr, nullptr, kIni);
     vx::registry().program = saved;
     EXPECT_EQ(shown, dos(root / "other-app"));
     EXPECT_TRUE(written);

@@ -2,7 +2,22 @@
 // failures, and the CUPS default printer.
 #include "print_fixture.h"
 
+#include "fault_fs.h"
 #include "windows.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace {
+std::string FileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
 
 namespace {
 
@@ -76,7 +91,7 @@ TEST_F(PdfPrinterTest, JobWritesEachFrameAsAPageWithItsText) {
     ASSERT_GT(Escape(dc, SETABORTPROC, 0, AsEscapeData(CountingAbortProc), nullptr), 0);
     // STARTDOC takes the name up to its NUL, whatever the count says.
     ASSERT_GT(Escape(dc, STARTDOC, 4, "PrntFile text", nullptr), 0);
-    EXPECT_TRUE(fs::exists(out));
+    EXPECT_FALSE(fs::exists(out)); // the port's file appears when the job has ended well
     TextOut(dc, 0, 1000, "Alpha", 5);
     TextOut(dc, 600, 2000, "Beta", 4);
     EXPECT_GT(Escape(dc, NEWFRAME, 0, nullptr, nullptr), 0);
@@ -154,9 +169,10 @@ TEST_F(PdfPrinterTest, AbortDocAndDeleteDcDiscardTheDocument) {
 
     Escape(dc, STARTDOC, 0, "y", nullptr);
     Escape(dc, NEWFRAME, 0, nullptr, nullptr);
-    EXPECT_TRUE(fs::exists(out));
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_FALSE(fs::exists(out));
+    EXPECT_TRUE(fs::is_empty(root / "tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
     EXPECT_EQ(Escape(dc, STARTDOC, 0, "z", nullptr), SP_ERROR);
 }
 
@@ -169,6 +185,98 @@ TEST_F(PdfPrinterTest, StartDocFailsCleanlyWhenThePortCannotBeWritten) {
     EXPECT_EQ(Escape(dc, ENDDOC, 0, nullptr, nullptr), SP_ERROR);
     EXPECT_TRUE(DeleteDC(dc));
     EXPECT_FALSE(fs::exists(root / "missing"));
+}
+
+// A job to a port's existing file replaces it only when the job ends well: a cancelled,
+// abandoned or failed job leaves the old file as it was and nothing beside it.
+TEST_F(PdfPrinterTest, OnlyAJobThatEndsWellReplacesThePortsFile) {
+    auto others = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(out.parent_path())) {
+            if (entry.path() != out && entry.path().filename() != "vexil" &&
+                entry.path().filename() != "tmp") {
+                names.push_back(entry.path().filename().string());
+            }
+        }
+        return names;
+    };
+    const std::string old = "%PDF-1.4 the user's own document";
+    std::ofstream(out) << old;
+    fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write);
+    HDC dc = open();
+    Escape(dc, SETABORTPROC, 0, AsEscapeData(CountingAbortProc), nullptr);
+    for (int cancelAt : {1, 2}) { // at the first page break, at ENDDOC
+        gAbortCalls = 0;
+        gAbortFalseAt = cancelAt;
+        ASSERT_GT(Escape(dc, STARTDOC, 0, "x", nullptr), 0);
+        TextOut(dc, 0, 0, "Lost", 4);
+        if (Escape(dc, NEWFRAME, 0, nullptr, nullptr) > 0) {
+            EXPECT_EQ(Escape(dc, ENDDOC, 0, nullptr, nullptr), SP_APPABORT);
+        }
+        EXPECT_EQ(FileText(out), old) << cancelAt;
+        EXPECT_TRUE(others().empty()) << cancelAt;
+    }
+    gAbortFalseAt = 0;
+    ASSERT_GT(Escape(dc, STARTDOC, 0, "x", nullptr), 0);
+    Escape(dc, ABORTDOC, 0, nullptr, nullptr);
+    EXPECT_EQ(FileText(out), old);
+    ASSERT_GT(Escape(dc, STARTDOC, 0, "x", nullptr), 0);
+    TextOut(dc, 0, 0, "Kept", 4);
+    Escape(dc, NEWFRAME, 0, nullptr, nullptr);
+    EXPECT_EQ(FileText(out), old);
+    EXPECT_GT(Escape(dc, ENDDOC, 0, nullptr, nullptr), 0);
+    DeleteDC(dc);
+    EXPECT_NE(PdfPageText(out, 1).find("Kept"), std::string::npos);
+    EXPECT_EQ(fs::status(out).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_TRUE(others().empty());
+}
+
+// A device or a FIFO as the port, or a read-only file, is refused at STARTDOC, at once, and
+// never written or removed.
+TEST_F(PdfPrinterTest, PortThatIsNoWritableRegularFileIsRefused) {
+    fs::path fifo = root / "fifo.pdf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::path readOnly = root / "kept.pdf";
+    std::ofstream(readOnly) << "kept";
+    fs::permissions(readOnly, fs::perms::owner_read);
+    std::vector<fs::path> ports = {fifo, readOnly};
+    // A device node of the test's own, as /dev/full (only root may make one).
+    fs::path full = root / "full";
+    if (::mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+        ports.push_back(full);
+    }
+    for (const fs::path& port : ports) {
+        HDC dc = CreateDC("PDF", "PDF", port.c_str(), nullptr);
+        ASSERT_TRUE(dc) << port;
+        EXPECT_EQ(Escape(dc, STARTDOC, 0, "x", nullptr), SP_ERROR) << port;
+        EXPECT_TRUE(DeleteDC(dc));
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(FileText(readOnly), "kept");
+    EXPECT_EQ(ports.size() == 3, fs::is_character_file(full));
+}
+
+TEST_F(PdfPrinterTest, FullDiskFailsTheJobAndKeepsTheOldFile) {
+    faultfs::Mount disk = faultfs::Mount::Tmpfs(root / "disk", 64 * 1024);
+    SKIP_UNLESS_FAULT(disk);
+    out = root / "disk" / "out.pdf";
+    std::ofstream(out) << "old";
+    ASSERT_TRUE(faultfs::Fill(root / "disk"));
+    HDC dc = open();
+    ASSERT_GT(Escape(dc, STARTDOC, 0, "x", nullptr), 0);
+    int result = 1;
+    for (int page = 0; page < 20 && result > 0; ++page) {
+        TextOut(dc, 0, 0, "Page", 4);
+        result = Escape(dc, NEWFRAME, 0, nullptr, nullptr);
+    }
+    if (result > 0) {
+        result = Escape(dc, ENDDOC, 0, nullptr, nullptr);
+    }
+    EXPECT_EQ(result, SP_OUTOFDISK);
+    DeleteDC(dc);
+    EXPECT_EQ(FileText(out), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "disk"), fs::directory_iterator()), 2);
 }
 
 TEST_F(PdfPrinterTest, DosPortNamesAHostFile) {

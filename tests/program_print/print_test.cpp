@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <set>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace vxtest {
 namespace {
@@ -233,12 +235,20 @@ TEST_F(PrintTest, DeviceEntryBlanksAfterCommasAreSkipped) {
 }
 
 TEST_F(PrintTest, ErrorBoxesWhenThereIsNoPrinterOrTheJobCannotStart) {
+    // A port that is a FIFO or a device is refused, and stays.
+    std::filesystem::path fifo = pdf.string() + ".fifo";
+    std::filesystem::path node = pdf.string() + ".dev";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    bool haveNode = ::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0; // as /dev/full
     struct Case {
         std::string entry; // "" : no Device entry at all
         const char* text;
     } cases[] = {
         {"", "ERROR!\nCannot Print Data!"},
         {"PDF,PDF,/nonexistent/dir/p.pdf", "Unable to start print job"},
+        {"PDF,PDF," + fifo.string(), "Unable to start print job"},
+        {haveNode ? "PDF,PDF," + node.string() : "",
+         haveNode ? "Unable to start print job" : "ERROR!\nCannot Print Data!"},
     };
     for (const Case& c : cases) {
         size_t shown = h->boxes().size();
@@ -260,6 +270,10 @@ TEST_F(PrintTest, ErrorBoxesWhenThereIsNoPrinterOrTheJobCannotStart) {
         EXPECT_TRUE(hostEnabled());
         EXPECT_FALSE(std::filesystem::exists("/nonexistent/dir/p.pdf"));
     }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(haveNode, std::filesystem::is_character_file(node));
+    std::filesystem::remove(fifo);
+    std::filesystem::remove(node);
 }
 
 TEST_F(PrintTest, CancelInTheAbortDialogEndsTheJob) {

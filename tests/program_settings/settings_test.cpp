@@ -1,3 +1,4 @@
+#include "fault_fs.h"
 #include "harness.h"
 #include "settings/settings.h"
 #include "timer/appstate.h"
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -55,8 +57,26 @@ class SettingsTest : public ::testing::Test {
         return result;
     }
 
+    // Saves expecting the error box; the file must be as it was, with nothing beside it.
+    void expectSaveFailsAndKeepsTheFile(const std::string& what) {
+        std::string before = iniText();
+        vx::test::Harness harness;
+        EXPECT_EQ(saveAnsweringBox(harness), FALSE) << what;
+        ASSERT_EQ(harness.boxes().size(), 1u) << what;
+        EXPECT_EQ(harness.boxes()[0].text, "Error in Saving Setup! \n\nSetup for Vexil NOT Saved!")
+            << what;
+        EXPECT_EQ(harness.boxes()[0].flags, MB_OK | MB_ICONINFORMATION) << what;
+        EXPECT_EQ(iniText(), before) << what;
+        for (const auto& entry : fs::directory_iterator(iniPath().parent_path())) {
+            EXPECT_TRUE(entry.path() == iniPath() || entry.path().filename() == ".filler")
+                << what << ": " << entry.path();
+        }
+    }
+
     fs::path root;
 };
+
+const char kOldIni[] = "[VEXIL]\r\nDEFSECS=1\r\nALARMMSG=Old\r\n";
 
 TEST_F(SettingsTest, NoFileKeepsBuiltInSettings) {
     LoadSettings();
@@ -137,6 +157,82 @@ TEST_F(SettingsTest, FailedFirstWriteShowsOnlyTheErrorBox) {
     EXPECT_EQ(harness.boxes()[0].caption, "Vexil");
     EXPECT_EQ(harness.boxes()[0].flags, MB_OK | MB_ICONINFORMATION);
     EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+TEST_F(SettingsTest, AnyFailedWriteFailsTheWholeSave) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        // Read-only, for root too: the write fails as on Windows.
+        {"read-only file",
+         [&] { fs::permissions(iniPath(), fs::perms::owner_read | fs::perms::group_read); }},
+        // A later key that cannot be written fails the save, not only the first one.
+        {"alarm message that cannot be stored", [&] { std::strcpy(app.szAlarmMsg, "two\nlines"); }},
+    };
+    for (const Case& c : cases) {
+        static_cast<SettingsBlock&>(app) = SettingsBlock{};
+        app.nDefSecs = 7;
+        std::error_code ignored;
+        fs::remove(iniPath(), ignored);
+        writeIni(kOldIni);
+        c.make();
+        expectSaveFailsAndKeepsTheFile(c.what);
+    }
+}
+
+TEST_F(SettingsTest, RewrittenKeysTakeTheFormKeyEqualsValue) {
+    writeIni("[VEXIL]\r\nDISPLAYMODE= 133\r\nALARMMSG = Old\r\n");
+    LoadSettings();
+    vx::test::Harness harness;
+    EXPECT_EQ(saveAnsweringBox(harness), TRUE);
+    std::string text = iniText();
+    EXPECT_EQ(text.rfind("[VEXIL]\r\nDISPLAYMODE=133\r\nALARMMSG=Old\r\nDEFSECS=0\r\n", 0), 0u)
+        << text;
+}
+
+// Real faults under the Windows directory: a full disk, a read-only mount, a directory in
+// which no file can be made while the file itself is writable.
+TEST_F(SettingsTest, DiskFaultsShowTheErrorBoxAndKeepTheOldFile) {
+    faultfs::Mount disk = faultfs::Mount::Tmpfs(iniPath().parent_path(), 64 * 1024);
+    SKIP_UNLESS_FAULT(disk);
+    fs::path dir = iniPath().parent_path();
+    struct Case {
+        const char* what;
+        std::function<std::function<void()>()> make; // makes the fault, returns its undoing
+    };
+    const Case cases[] = {
+        {"full disk",
+         [&] {
+             EXPECT_TRUE(faultfs::Fill(dir));
+             return std::function<void()>([&] { fs::remove(dir / ".filler"); });
+         }},
+        {"read-only mount",
+         [&] {
+             auto mount = std::make_shared<faultfs::Mount>(faultfs::Mount::ReadOnlyBind(dir));
+             EXPECT_TRUE(mount->ok()) << mount->error();
+             return std::function<void()>([mount]() mutable { mount.reset(); });
+         }},
+        {"writable file in a directory that takes no new name",
+         [&] {
+             auto immutable = std::make_shared<faultfs::ImmutableDir>(dir);
+             EXPECT_TRUE(immutable->ok());
+             return std::function<void()>([immutable]() mutable { immutable.reset(); });
+         }},
+    };
+    for (const Case& c : cases) {
+        app.nDefSecs = 9;
+        writeIni(kOldIni);
+        std::function<void()> undo = c.make();
+        expectSaveFailsAndKeepsTheFile(c.what);
+        undo();
+        EXPECT_EQ(iniText(), kOldIni) << c.what;
+    }
+    // With the faults gone, Save works again.
+    vx::test::Harness harness;
+    EXPECT_EQ(saveAnsweringBox(harness), TRUE);
+    EXPECT_NE(iniText().find("DEFSECS=9\r\n"), std::string::npos);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The Save Split Times dialog: choosing the directory and the name, and the report file it
 // writes.
+#include "fault_fs.h"
 #include "splits_fixture.h"
 
 #include <sys/stat.h>
@@ -150,17 +151,12 @@ TEST_F(SaveTest, FileListNamesAndDoubleClickReplaces) {
 }
 
 TEST_F(SaveTest, FailedWritesAreReportedAndNothingClaimsSuccess) {
-    // A name that is a directory cannot be opened; a full disk takes no byte.
+    // A directory, a device and a FIFO are no report files: refused at once (a FIFO would
+    // hold the program until something read it), and left as they are.
     ASSERT_EQ(::symlink("/dev/full", (work_ / "full.txt").c_str()), 0);
-    struct {
-        const char* name;
-        const char* box;
-        UINT flags;
-    } const cases[] = {
-        {"runs", "Cannot write to runs.", MB_ICONEXCLAMATION},
-        {"full.txt", "Error writing to full.txt.", MB_ICONSTOP},
-    };
-    for (const auto& c : cases) {
+    ASSERT_EQ(::mkfifo((work_ / "fifo").c_str(), 0644), 0);
+    const char* const names[] = {"runs", "full.txt", "fifo"};
+    for (const char* name : names) {
         if (!isOpen("Save Split Times")) {
             splitTimes = openSplitTimes();
             ASSERT_TRUE(splitTimes);
@@ -168,12 +164,42 @@ TEST_F(SaveTest, FailedWritesAreReportedAndNothingClaimsSuccess) {
             ASSERT_TRUE(dlg);
         }
         size_t before = h->boxes().size();
-        typeName(dlg, c.name);
-        EXPECT_EQ(save(), c.box);
-        EXPECT_EQ(h->boxes().back().flags, c.flags);
-        EXPECT_EQ(h->boxes().size(), before + 1) << "no Data Saved! after " << c.box;
-        EXPECT_TRUE(bothClosed()) << c.name;
+        typeName(dlg, name);
+        EXPECT_EQ(save(), "Cannot write to " + std::string(name) + ".");
+        EXPECT_EQ(h->boxes().back().flags, static_cast<UINT>(MB_ICONEXCLAMATION));
+        EXPECT_EQ(h->boxes().size(), before + 1) << "no Data Saved! after " << name;
+        EXPECT_TRUE(bothClosed()) << name;
     }
+    EXPECT_TRUE(std::filesystem::is_directory(work_ / "runs"));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+    EXPECT_TRUE(std::filesystem::is_fifo(work_ / "fifo"));
+}
+
+TEST_F(SaveTest, FullDiskKeepsTheOldReport) {
+    faultfs::Mount disk = faultfs::Mount::Tmpfs(work_ / "runs", 64 * 1024);
+    SKIP_UNLESS_FAULT(disk);
+    std::ofstream(work_ / "runs" / "Split") << "old report";
+    ASSERT_TRUE(faultfs::Fill(work_ / "runs"));
+    ASSERT_TRUE(clickItem(item(IDC_SAVE_DIRS), "[runs]", true));
+    size_t before = h->boxes().size();
+    typeName(dlg, "Split");
+    EXPECT_EQ(save(), "Error writing to Split.");
+    EXPECT_EQ(h->boxes().back().flags, static_cast<UINT>(MB_ICONSTOP));
+    EXPECT_EQ(h->boxes().size(), before + 1) << "no Data Saved!";
+    EXPECT_TRUE(bothClosed());
+    EXPECT_EQ(readFile(work_ / "runs" / "Split"), "old report");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_ / "runs"), {}), 2);
+
+    // With room again the report replaces the old one whole.
+    std::filesystem::remove(work_ / "runs" / ".filler");
+    splitTimes = openSplitTimes();
+    ASSERT_TRUE(splitTimes);
+    dlg = openSaveDialog(splitTimes);
+    ASSERT_TRUE(dlg);
+    typeName(dlg, "Split");
+    EXPECT_EQ(save(), "Data Saved!");
+    EXPECT_EQ(readFile(work_ / "runs" / "Split"), report);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_ / "runs"), {}), 1);
 }
 
 TEST_F(SaveTest, CancelWritesNothingAndClosesBoth) {
