@@ -47,6 +47,7 @@ class ComboBox {
     std::string text() const;
     void setEditText(const std::string& text);
     void selectionSet();
+    void toListByKey(UINT message, WPARAM key);
 
     void drop();
     void close(bool commit);
@@ -80,14 +81,16 @@ class ComboBox {
     HWND list_;
     WNDPROC_T editProc_ = nullptr;
     HFONT font_;
-    int extent_ = 0; // the height given at creation: field and dropped list together
+    int extent_ = 0;      // the height given from outside: field and dropped list together
+    int fieldHeight_ = 0; // the height that the combo box gave itself last
     int fontHeight_ = 16;
     bool dropped_ = false;
     bool pressed_ = false;
     bool focused_ = false; // the combo box as a whole, its edit included
     bool sizing_ = false;
     bool settingText_ = false;
-    int committed_ = -1; // the selection while the list is dropped
+    bool keying_ = false; // a key moves the list's selection: it counts at once
+    int committed_ = -1;  // the selection while the list is dropped
 };
 
 DWORD KindOf(DWORD style) {
@@ -176,7 +179,8 @@ void ComboBox::placeEdit() {
                std::max(1, static_cast<int>(field.bottom - field.top)), TRUE);
 }
 
-// A WM_SIZE with another height sets the dropped extent; the window keeps the field's.
+// A height given from outside (at creation, or by moving the window) sets the dropped
+// extent; the window keeps the field's height, which follows the font.
 void ComboBox::sized() {
     if (sizing_) {
         return;
@@ -184,15 +188,16 @@ void ComboBox::sized() {
     RECT wr;
     GetWindowRect(hwnd_, &wr);
     int height = wr.bottom - wr.top;
+    if (height != fieldHeight_ && height > closedHeight()) {
+        extent_ = height;
+    }
     if (height != closedHeight()) {
-        if (height > closedHeight()) {
-            extent_ = height;
-        }
         sizing_ = true;
         SetWindowPos(hwnd_, nullptr, 0, 0, wr.right - wr.left, closedHeight(),
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         sizing_ = false;
     }
+    fieldHeight_ = closedHeight();
     placeEdit();
     if (dropped_) {
         placeList();
@@ -346,6 +351,13 @@ void ComboBox::close(bool commit) {
     }
 }
 
+// A key works the list, open or closed: the selection it makes is chosen at once.
+void ComboBox::toListByKey(UINT message, WPARAM key) {
+    keying_ = true;
+    toList(message, key, 0);
+    keying_ = false;
+}
+
 void ComboBox::itemInserted(LRESULT index) {
     if (dropped_ && index >= 0 && index <= committed_) {
         ++committed_;
@@ -414,18 +426,17 @@ bool ComboBox::key(int vk, bool alt) {
             return true;
         }
         return false;
-    case VK_UP:
-    case VK_DOWN:
-    case VK_PRIOR:
-    case VK_NEXT:
-        toList(WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
-        return true;
     case VK_HOME:
     case VK_END:
         if (edit_ && !dropped_) {
             return false; // the edit moves its caret
         }
-        toList(WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
+        [[fallthrough]];
+    case VK_UP:
+    case VK_DOWN:
+    case VK_PRIOR:
+    case VK_NEXT:
+        toListByKey(WM_KEYDOWN, static_cast<WPARAM>(vk));
         return true;
     default:
         return false;
@@ -435,8 +446,8 @@ bool ComboBox::key(int vk, bool alt) {
 void ComboBox::listNotified(WORD code) {
     switch (code) {
     case LBN_SELCHANGE:
-        if (dropped_) {
-            return; // the highlight moves; the choice is made when the list closes
+        if (dropped_ && !keying_) {
+            return; // the highlight follows the mouse; the choice is made when the list closes
         }
         selectionSet();
         notify(CBN_SELCHANGE);
@@ -757,7 +768,7 @@ LRESULT OnMessage(ComboBox& cb, UINT message, WPARAM wParam, LPARAM lParam) {
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_CHAR:
         if (!cb.hasEdit()) {
-            cb.toList(WM_CHAR, wParam, 0);
+            cb.toListByKey(WM_CHAR, wParam);
         }
         return 0;
     case WM_LBUTTONDOWN:

@@ -210,6 +210,11 @@ static void OnEnter() {
         SendMessage(app.hWndMain, WM_COMMAND, ID_START, 0);
         SetFocus(app.nRunMode == MODE_STOPWATCH ? app.hwndStart : app.hwndCancel);
         break;
+    case ID_PRESETS:
+        // An open list closes first; its arrows have already chosen the preset shown.
+        SendMessage(app.hwndPresets, CB_SHOWDROPDOWN, FALSE, 0);
+        SendMessage(app.hWndMain, WM_COMMAND, ID_START, 0);
+        break;
     default:
         SendMessage(app.hWndMain, WM_COMMAND, ID_START, 0);
         break;

@@ -134,7 +134,7 @@ TEST_F(ComboBoxTest, PressingTheButtonAndReleasingOnAnItemPicksIt) {
     EXPECT_EQ(codesFrom(kId).back(), CBN_SELCHANGE);
 }
 
-TEST_F(ComboBoxTest, EscapeAndAClickOutsideCloseWithoutChange) {
+TEST_F(ComboBoxTest, ArrowsInTheOpenListSelectAtOnceAndEscapeOrAClickOutsideOnlyClose) {
     HWND combo, other;
     start([&] {
         combo = child("ComboBox", kPresetsStyle, 10, 10, 80, 120, kId);
@@ -148,32 +148,35 @@ TEST_F(ComboBoxTest, EscapeAndAClickOutsideCloseWithoutChange) {
         bool alt;
     } opens[] = {{"F4", VK_F4, false}, {"Alt+Down", VK_DOWN, true}};
     for (const Way& open : opens) {
+        send(combo, CB_SETCURSEL, 0);
         Notes().clear();
         h.key(open.vk, false, false, open.alt);
         ASSERT_TRUE(send(combo, CB_GETDROPPEDSTATE)) << open.name;
-        h.key(VK_DOWN); // moves the highlight in the list
+        h.key(VK_DOWN); // each arrow selects and tells the parent, as the list stays open
+        EXPECT_EQ(send(combo, CB_GETCURSEL), 1) << open.name;
         h.key(VK_DOWN);
-        EXPECT_EQ(send(combo, CB_GETCURSEL), 0) << "the choice waits for the list to close";
-        EXPECT_EQ(windowText(combo), "1:00");
+        EXPECT_EQ(send(combo, CB_GETCURSEL), 2) << open.name;
+        EXPECT_EQ(windowText(combo), "5:00") << open.name;
         h.key(VK_ESCAPE);
         EXPECT_FALSE(send(combo, CB_GETDROPPEDSTATE)) << open.name;
-        EXPECT_EQ(send(combo, CB_GETCURSEL), 0) << open.name;
-        EXPECT_EQ(codesFrom(kId), (std::vector<WORD>{CBN_DROPDOWN, CBN_CLOSEUP})) << open.name;
+        EXPECT_EQ(send(combo, CB_GETCURSEL), 2) << open.name;
+        EXPECT_EQ(codesFrom(kId),
+                  (std::vector<WORD>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELCHANGE, CBN_CLOSEUP}))
+            << open.name;
     }
 
     // F4 again closes with the highlighted item.
     h.key(VK_F4);
     h.key(VK_DOWN);
     h.key(VK_F4);
-    EXPECT_EQ(send(combo, CB_GETCURSEL), 1);
+    EXPECT_EQ(send(combo, CB_GETCURSEL), 3);
 
     h.key(VK_DOWN, false, false, true);
     ASSERT_TRUE(send(combo, CB_GETDROPPEDSTATE));
-    h.key(VK_DOWN);
     Notes().clear();
     h.click(other, 50, 50); // outside: the click only closes the list
     EXPECT_FALSE(send(combo, CB_GETDROPPEDSTATE));
-    EXPECT_EQ(send(combo, CB_GETCURSEL), 1);
+    EXPECT_EQ(send(combo, CB_GETCURSEL), 3);
     EXPECT_EQ(codesFrom(kId), (std::vector<WORD>{CBN_CLOSEUP}));
     EXPECT_EQ(focus(), combo);
 
@@ -236,12 +239,12 @@ TEST_F(ComboBoxTest, FocusNotificationsCountTheComboAndItsEditAsOne) {
     h.click(combo, clientRect(combo).right - 3, 5); // the button drops the list
     EXPECT_TRUE(send(combo, CB_GETDROPPEDSTATE));
     EXPECT_EQ(focus(), edit);
-    h.key(VK_DOWN);
-    h.key(VK_RETURN); // takes the highlighted item
+    h.key(VK_DOWN);   // an arrow in the open list selects at once
+    h.key(VK_RETURN); // and the list closes on that item
     EXPECT_EQ(windowText(combo), "2:30");
     setFocus(other);
-    EXPECT_EQ(codesFrom(kId), (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_CLOSEUP,
-                                                 CBN_SELCHANGE, CBN_KILLFOCUS}));
+    EXPECT_EQ(codesFrom(kId), (std::vector<WORD>{CBN_SETFOCUS, CBN_DROPDOWN, CBN_SELCHANGE,
+                                                 CBN_CLOSEUP, CBN_KILLFOCUS}));
 
     // Leaving while dropped closes the list first.
     setFocus(combo);

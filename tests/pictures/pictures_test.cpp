@@ -187,6 +187,12 @@ TEST_P(ProgramPictures, LookAsTheReference) {
         startIn("RUNMODE=130");
         command(IDM_SETUP);
         expectPicture(h->findWindow("Vexil Setup"));
+    } else if (name == "setup_presets_open") {
+        startIn("RUNMODE=130");
+        command(IDM_SETUP);
+        h->key(VK_F4); // the presets combo has the focus
+        h->key(VK_DOWN);
+        expectPicture(h->findWindow("Vexil Setup"));
     } else if (name == "split_times") {
         startIn("RUNMODE=150\nVERBOSE=0");
         // More splits than the list shows: its scroll bar is drawn too.
@@ -209,16 +215,17 @@ TEST_P(ProgramPictures, LookAsTheReference) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, ProgramPictures,
-    ::testing::Values(PictureCase{"main_countdown", 96}, PictureCase{"main_countdown", 192},
-                      PictureCase{"main_clock", 96}, PictureCase{"main_clock", 192},
-                      PictureCase{"main_stopwatch", 96}, PictureCase{"main_stopwatch", 192},
-                      PictureCase{"about", 96}, PictureCase{"about", 192}, PictureCase{"setup", 96},
-                      PictureCase{"setup", 192}, PictureCase{"split_times", 96},
-                      PictureCase{"split_times", 192}, PictureCase{"save", 96},
-                      PictureCase{"save", 192}),
-    PictureName);
+std::vector<PictureCase> ProgramCases() {
+    std::vector<PictureCase> cases;
+    for (const char* name : {"main_countdown", "main_clock", "main_stopwatch", "about", "setup",
+                             "setup_presets_open", "split_times", "save"})
+        for (int dpi : {96, 192})
+            cases.push_back({name, dpi});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ProgramPictures, ::testing::ValuesIn(ProgramCases()),
+                         PictureName);
 
 // Each kind of message box the program shows, as its owner's MessageBox call opens it.
 struct BoxCase {

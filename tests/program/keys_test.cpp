@@ -50,6 +50,27 @@ TEST_F(KeysTest, EnterActsOnTheFocusedButton) {
     EXPECT_EQ(display(), "1:00");
 }
 
+TEST_F(KeysTest, ArrowsInTheOpenPresetsListShowEachPresetAndEnterStartsIt) {
+    settings("VERBOSE=0");
+    start();
+    h->advance(100);
+    SetFocus(app.hwndPresets);
+    h->idle();
+    h->key(VK_F4); // opens the list
+    ASSERT_TRUE(SendMessage(app.hwndPresets, CB_GETDROPPEDSTATE, 0, 0));
+    h->key(VK_DOWN);
+
+    EXPECT_EQ(display(), "2:30") << "each arrow selects, and the face shows it at once";
+    h->key(VK_DOWN);
+    EXPECT_EQ(display(), "5:00");
+    EXPECT_EQ(SendMessage(app.hwndPresets, CB_GETCURSEL, 0, 0), 2);
+    h->key(VK_RETURN);
+    EXPECT_EQ(app.bRunning, 1);
+    EXPECT_EQ(app.lTotalSecs, 300) << "the highlighted preset is the one started";
+    EXPECT_FALSE(SendMessage(app.hwndPresets, CB_GETDROPPEDSTATE, 0, 0)) << "the list closed";
+    EXPECT_EQ(SendMessage(app.hwndPresets, CB_GETCURSEL, 0, 0), 2);
+}
+
 TEST_F(KeysTest, StartByKeyReadsTheValueTypedIntoTheFocusedEdit) {
     struct Case {
         const char* name;

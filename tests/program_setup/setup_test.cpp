@@ -83,6 +83,40 @@ TEST_F(SetupTest, OpensWithTheSettingsInEffect) {
     h->snapshot(dlg, "setup-dialog");
 }
 
+TEST_F(SetupTest, PresetsDropDownOpensTheTemplatesHeight) {
+    for (int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        h.reset();
+        app = AppState{};
+        vx::test::HarnessOptions options;
+        options.dpi = dpi;
+        start(options);
+        HWND dlg = openSetup();
+        ASSERT_TRUE(dlg);
+        HWND combo = item(dlg, IDC_SETUP_PRESETS);
+        h->key(VK_F4);
+        ASSERT_TRUE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+        RECT field, dropped, extent{0, 0, 0, 74};
+        GetWindowRect(combo, &field);
+        SendMessage(combo, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped);
+        MapDialogRect(dlg, &extent);
+        HDC hdc = GetDC(combo);
+        HGDIOBJ old =
+            SelectObject(hdc, HFONT(static_cast<WORD>(SendMessage(combo, WM_GETFONT, 0, 0))));
+        TEXTMETRIC tm;
+        GetTextMetrics(hdc, &tm);
+        SelectObject(hdc, old);
+        ReleaseDC(combo, hdc);
+        int rows = (dropped.bottom - dropped.top) / tm.tmHeight;
+        // The template's 74 units hold the field and about five rows of the list.
+        EXPECT_GE(rows, 5);
+        EXPECT_LE(dropped.bottom - field.top, extent.bottom);
+        EXPECT_EQ(dropped.top, field.bottom);
+        h->key(VK_ESCAPE);
+        EXPECT_FALSE(SendMessage(combo, CB_GETDROPPEDSTATE, 0, 0));
+    }
+}
+
 TEST_F(SetupTest, StoredValuesThatNameNoBoxOfTheirSetCheckNothing) {
     // 129 is the presets combo's id: it must not be sent a button message.
     settings("ALARMTYPE=129\nRUNMODE=999\nDISPLAYMODE=136");
