@@ -171,6 +171,7 @@ void FillMetrics(FontRealization& f, const FontRequest& r, double em, int dpi) {
     double natural = TextWidthUnits(desc, kLetters) / kLetters.size();
     if (r.width > 0 && natural > 0) {
         f.xScale = r.width / natural;
+        f.freePositions = f.xScale != 1.0;
     }
     double widest = 0;
     for (int c = 32; c < 127; ++c) {
@@ -308,17 +309,23 @@ TextEngine::~TextEngine() {
     if (exactContext_) {
         g_object_unref(exactContext_);
     }
+    if (freeContext_) {
+        g_object_unref(freeContext_);
+    }
     g_object_unref(context_);
     g_object_unref(fontMap_);
 }
 
-PangoLayout* TextEngine::layout(const PangoFontDescription* desc, const std::string& utf8) {
+PangoLayout* TextEngine::layout(const PangoFontDescription* desc, const std::string& utf8,
+                                bool freePositions) {
+    PangoContext* context = freePositions ? freeContext() : context_;
     Slot* oldest = &slots_[0];
     for (Slot& slot : slots_) {
         // The layout keeps a copy of the description, so a description changed in place
         // since (as when a size is searched for) does not match.
         const PangoFontDescription* held = pango_layout_get_font_description(slot.layout);
-        if (slot.utf8 == utf8 && held && pango_font_description_equal(held, desc)) {
+        if (slot.utf8 == utf8 && held && pango_layout_get_context(slot.layout) == context &&
+            pango_font_description_equal(held, desc)) {
             slot.lastUse = ++uses_;
             return slot.layout;
         }
@@ -326,11 +333,32 @@ PangoLayout* TextEngine::layout(const PangoFontDescription* desc, const std::str
             oldest = &slot;
         }
     }
+    if (pango_layout_get_context(oldest->layout) != context) {
+        g_object_unref(oldest->layout);
+        oldest->layout = pango_layout_new(context);
+    }
     pango_layout_set_font_description(oldest->layout, desc);
     pango_layout_set_text(oldest->layout, utf8.data(), static_cast<int>(utf8.size()));
     oldest->utf8 = utf8;
     oldest->lastUse = ++uses_;
     return oldest->layout;
+}
+
+PangoContext* TextEngine::freeContext() {
+    if (!freeContext_) {
+        // Outlines hinted as for the other texts, but advances and positions kept in
+        // fractions of a pixel.
+        freeContext_ = pango_font_map_create_context(fontMap_);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        pango_cairo_context_set_font_options(freeContext_, options);
+        cairo_font_options_destroy(options);
+        pango_cairo_context_set_resolution(freeContext_, 96);
+        pango_context_set_round_glyph_positions(freeContext_, FALSE);
+    }
+    return freeContext_;
 }
 
 void PrepareText() {

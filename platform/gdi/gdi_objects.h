@@ -18,6 +18,8 @@ typedef struct _PangoFontDescription PangoFontDescription;
 typedef struct _PangoLayout PangoLayout;
 typedef struct _PangoContext PangoContext;
 typedef struct _PangoFontMap PangoFontMap;
+typedef struct _PangoFont PangoFont;
+typedef struct _cairo cairo_t;
 
 namespace vx::gdi {
 
@@ -81,14 +83,53 @@ class TextWidthCache {
     std::unordered_map<std::string_view, std::list<Entry>::iterator> index_;
 };
 
+// The glyphs pango gives the characters of clock and count texts (digits, ':' and '-') in
+// one font, for laying such texts out without shaping them: they change every second, and
+// adding advances costs far less than shaping. Usable only when pango lays each of these
+// characters out as one glyph of one font with the same advance whatever its neighbours
+// (no kerning, offsets or substitutions between them), so that the sum is exactly pango's
+// own layout.
+class PlainGlyphs {
+  public:
+    static constexpr std::string_view kChars = "0123456789:-";
+    // Whether every character of the text is one of kChars (and there is at least one).
+    static bool Covers(std::string_view text);
+    // Shapes the characters in the font and keeps their glyphs; null when the font does not
+    // lay them out plainly.
+    static std::unique_ptr<PlainGlyphs> Learn(const PangoFontDescription* desc, bool freePositions);
+    ~PlainGlyphs();
+    // The text's width in pango units (the text must be covered).
+    int widthUnits(std::string_view text) const;
+    // Draws the text with the origin of its layout at the current user-space origin, as
+    // pango_cairo_show_layout would.
+    void draw(cairo_t* cr, std::string_view text) const;
+
+  private:
+    struct Glyph {
+        uint32_t id = 0;
+        int advance = 0; // pango units
+    };
+    const Glyph& of(char c) const { return glyphs_[kChars.find(c)]; }
+    std::array<Glyph, kChars.size()> glyphs_{};
+    PangoFont* font_ = nullptr; // referenced
+    int baseline_ = 0;          // pango units from the layout's top
+};
+
 // A font as pango realises it: the description to lay out with, the horizontal stretch
 // and the metrics in pixels.
 struct FontRealization {
     std::unique_ptr<PangoFontDescription, void (*)(PangoFontDescription*)> desc;
     double xScale = 1.0;
+    // A stretched font is laid out with unrounded glyph positions: advances rounded to
+    // whole pixels before the stretch would open gaps of up to a pixel between letters.
+    bool freePositions = false;
     TEXTMETRIC tm;
     // Dropped with the realisation, so with the font or a change of DPI.
     mutable TextWidthCache widths;
+    // Learnt on the second clock-like text the font meets; `plainTried` once looked at.
+    mutable std::unique_ptr<PlainGlyphs> plain;
+    mutable int plainTexts = 0;
+    mutable bool plainTried = false;
     FontRealization();
 };
 
@@ -108,12 +149,15 @@ class TextEngine {
     TextEngine(const TextEngine&) = delete;
     TextEngine& operator=(const TextEngine&) = delete;
     PangoContext* context() const { return context_; }
-    // A layout holding `utf8` in `desc`, valid until the next call.
-    PangoLayout* layout(const PangoFontDescription* desc, const std::string& utf8);
+    // A layout holding `utf8` in `desc`, valid until the next call; `freePositions`: with
+    // glyph positions in fractions of a pixel rather than rounded one by one.
+    PangoLayout* layout(const PangoFontDescription* desc, const std::string& utf8,
+                        bool freePositions = false);
     // Ascent and descent of `desc` in pango units, unhinted (not rounded to pixels).
     std::pair<int, int> exactAscentDescent(const PangoFontDescription* desc);
 
   private:
+    PangoContext* freeContext();
     struct Slot {
         PangoLayout* layout = nullptr;
         std::string utf8;
@@ -123,6 +167,7 @@ class TextEngine {
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;
     PangoContext* exactContext_ = nullptr; // created on first use
+    PangoContext* freeContext_ = nullptr;  // created on first use
     std::array<Slot, kLayouts> slots_;
     uint64_t uses_ = 0;
 };

@@ -22,6 +22,28 @@ struct TextLine {
     std::vector<bool> marks;
 };
 
+// The font's plain glyphs for a text of digits and clock separators, learnt on the
+// second such text the font measures or draws; null for any other text, or a font that
+// shapes them with kerning or substitutions.
+const PlainGlyphs* PlainGlyphsFor(const FontRealization& f, std::string_view ansi) {
+    if (!PlainGlyphs::Covers(ansi)) {
+        return nullptr;
+    }
+    if (!f.plainTried && ++f.plainTexts >= 2) {
+        f.plainTried = true;
+        f.plain = PlainGlyphs::Learn(f.desc.get(), f.freePositions);
+    }
+    return f.plain.get();
+}
+
+int PixelsOf(const FontRealization& f, int units) {
+    return static_cast<int>(std::lround(units / double(PANGO_SCALE) * f.xScale));
+}
+
+PangoLayout* LayoutOf(const FontRealization& f, std::string_view ansi) {
+    return state().text.layout(f.desc.get(), kernel::AnsiToUtf8(ansi), f.freePositions);
+}
+
 int Width(const FontRealization& f, std::string_view ansi) {
     if (ansi.empty()) {
         return 0;
@@ -29,12 +51,20 @@ int Width(const FontRealization& f, std::string_view ansi) {
     if (std::optional<int> known = f.widths.find(ansi)) {
         return *known;
     }
-    PangoLayout* layout = state().text.layout(f.desc.get(), kernel::AnsiToUtf8(ansi));
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    int width = static_cast<int>(std::lround(logical.width / double(PANGO_SCALE) * f.xScale));
+    int width = 0;
+    if (const PlainGlyphs* plain = PlainGlyphsFor(f, ansi)) {
+        width = PixelsOf(f, plain->widthUnits(ansi));
+    } else {
+        PangoRectangle logical;
+        pango_layout_get_extents(LayoutOf(f, ansi), nullptr, &logical);
+        width = PixelsOf(f, logical.width);
+    }
     f.widths.add(ansi, width);
     return width;
+}
+
+bool AnyMark(const std::vector<bool>* marks) {
+    return marks && std::find(marks->begin(), marks->end(), true) != marks->end();
 }
 
 void FillCell(cairo_t* cr, int x, int y, int w, int h, COLORREF color) {
@@ -57,14 +87,20 @@ int PaintRun(DeviceContext& dc, int x, int y, const std::string& ansi,
     if (ansi.empty()) {
         return 0;
     }
-    std::string utf8 = kernel::AnsiToUtf8(ansi);
-    PangoLayout* layout = state().text.layout(f.desc.get(), utf8);
+    // Pages go through pango, which also writes the text itself into the document.
+    bool image = cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
+    const PlainGlyphs* plain = !image || AnyMark(marks) ? nullptr : PlainGlyphsFor(f, ansi);
+    PangoLayout* layout = plain ? nullptr : LayoutOf(f, ansi);
     cairo_save(cr);
     cairo_translate(cr, x, y);
     cairo_scale(cr, f.xScale, 1.0);
     SetColor(cr, s.textColor);
-    cairo_move_to(cr, 0, 0);
-    pango_cairo_show_layout(cr, layout);
+    if (plain) {
+        plain->draw(cr, ansi);
+    } else {
+        cairo_move_to(cr, 0, 0);
+        pango_cairo_show_layout(cr, layout);
+    }
     cairo_restore(cr);
 
     int thick = std::max(1, f.tm.tmHeight / 24);
@@ -75,15 +111,14 @@ int PaintRun(DeviceContext& dc, int x, int y, const std::string& ansi,
     if (f.tm.tmStruckOut) {
         FillCell(cr, x, y + f.tm.tmAscent - f.tm.tmAscent / 3, width, thick, s.textColor);
     }
-    if (marks) {
+    if (layout && marks) {
         size_t byte = 0;
         for (size_t i = 0; i < ansi.size(); ++i) {
             if (i < marks->size() && (*marks)[i]) {
                 PangoRectangle pos;
                 pango_layout_index_to_pos(layout, static_cast<int>(byte), &pos);
-                int left = static_cast<int>(std::lround(pos.x / double(PANGO_SCALE) * f.xScale));
-                int right = static_cast<int>(
-                    std::lround((pos.x + pos.width) / double(PANGO_SCALE) * f.xScale));
+                int left = PixelsOf(f, pos.x);
+                int right = PixelsOf(f, pos.x + pos.width);
                 FillCell(cr, x + left, underlineY, std::max(right - left, 1), thick, s.textColor);
             }
             std::string utf8Char;

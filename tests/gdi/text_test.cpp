@@ -1,8 +1,14 @@
 // Fonts, metrics and text output.
 #include "canvas.h"
+#include "gdi/gdi_objects.h"
 
+#include <cairo.h>
+#include <cmath>
 #include <cstring>
+#include <pango/pangocairo.h>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -261,4 +267,127 @@ TEST_F(GdiTest, RememberedExtentsFollowFontCountAndDpi) {
     SelectObject(canvas.dc, GetStockObject(SYSTEM_FONT));
     DeleteObject(small);
     DeleteObject(large);
+}
+
+namespace {
+
+// Every text the clock and count displays can show, in their formats: minutes and
+// seconds, hours, minutes and seconds, the time of day, and the negative fields of a
+// count past its end ("0-5", "-10").
+std::vector<std::string> TimeTexts() {
+    std::vector<std::string> out;
+    auto two = [](int v) { return (v <= 9 ? "0" : "") + std::to_string(v); };
+    for (int m : {0, 1, 5, 9, 10, 59, 99, 100, 999, 1000, 32767, -1, -9, -10}) {
+        for (int s = -10; s < 60; ++s) {
+            out.push_back(std::to_string(m) + ":" + two(s));
+        }
+    }
+    for (int h = 0; h < 24; ++h) {
+        for (int m = 0; m < 60; m += 7) {
+            out.push_back(two(h) + ":" + two(m) + ":" + two((h * 7 + m) % 60));
+            out.push_back(std::to_string(h * 41) + ":" + two(m) + ":" + two(59 - m));
+        }
+    }
+    out.push_back("1000:00:01");
+    out.push_back("-9:0-10");
+    return out;
+}
+
+const vx::gdi::FontRealization& Realized(HFONT font) {
+    return vx::handles().get<vx::gdi::FontObject>(font.value, vx::Kind::Font)->realize();
+}
+
+// The text as pango lays it out and draws it in the font, black on white, at (x, y).
+void DrawWithPango(vx::gdi::Surface& surface, const vx::gdi::FontRealization& f,
+                   const std::string& text, int x, int y, int* width) {
+    cairo_t* cr = cairo_create(surface.cairo());
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    PangoLayout* layout = vx::gdi::state().text.layout(f.desc.get(), text, f.freePositions);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    *width = static_cast<int>(std::lround(logical.width / double(PANGO_SCALE) * f.xScale));
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, f.xScale, 1.0);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, 0, 0);
+    pango_cairo_show_layout(cr, layout);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.cairo());
+}
+
+} // namespace
+
+// Clock and count texts are laid out from remembered glyphs, not shaped each time: the
+// widths and the pixels must be pango's own, for every text of the time formats.
+TEST_F(GdiTest, TimeTextsMeasureAndDrawExactlyAsPangoLaysThemOut) {
+    struct FontCase {
+        int dpi, height, width, weight;
+        const char* face;
+    } fonts[] = {{96, 0, 0, FW_BOLD, "System"},          {96, -11, 0, FW_NORMAL, "Helv"},
+                 {96, 20, 10, FW_SEMIBOLD, "HELVETICA"}, {96, 16, 0, FW_NORMAL, "Courier"},
+                 {96, -13, 0, FW_NORMAL, "Tms Rmn"},     {144, -11, 0, FW_NORMAL, "Helv"},
+                 {192, 40, 20, FW_SEMIBOLD, "HELVETICA"}};
+    std::vector<std::string> texts = TimeTexts();
+    for (const FontCase& fc : fonts) {
+        vx::gdi::SetDisplayDpi(fc.dpi);
+        Canvas canvas(fc.height > 0 ? 12 * fc.height : 200, 80);
+        vx::gdi::Surface reference(canvas.surface.width(), canvas.surface.height());
+        HFONT font = Font(fc.height, fc.width, fc.face, fc.weight);
+        SelectObject(canvas.dc, font);
+        SetBkMode(canvas.dc, TRANSPARENT);
+        const vx::gdi::FontRealization& f = Realized(font);
+        std::string label = std::string(fc.face) + "@" + std::to_string(fc.dpi);
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const std::string& text = texts[i];
+            int x = 3 + static_cast<int>(i % 5), y = 5;
+            int pangoWidth = 0;
+            DrawWithPango(reference, f, text, x, y, &pangoWidth);
+            ASSERT_EQ(Extent(canvas.dc, text.c_str()).cx, pangoWidth) << label << " " << text;
+            canvas.fill(RGB(255, 255, 255));
+            TextOut(canvas.dc, x, y, text.c_str(), static_cast<int>(text.size()));
+            ASSERT_EQ(std::memcmp(canvas.surface.data(), reference.data(),
+                                  static_cast<size_t>(reference.stride()) * reference.height()),
+                      0)
+                << label << " " << text;
+        }
+        // The shortcut is in use for these fonts: the glyphs were learnt.
+        EXPECT_NE(f.plain, nullptr) << label;
+        DeleteObject(font);
+    }
+    vx::gdi::SetDisplayDpi(96);
+}
+
+// A stretched font keeps its letters' own spacing: the width of a word is the stretched
+// width of pango's unrounded layout, never the sum of advances rounded one by one.
+TEST_F(GdiTest, AStretchedFontOpensNoGapsBetweenLetters) {
+    Canvas canvas(10, 10);
+    for (auto [height, width] : {std::pair{20, 10}, {20, 8}, {26, 12}}) {
+        HFONT font = Font(height, width, "HELVETICA", FW_SEMIBOLD);
+        SelectObject(canvas.dc, font);
+        const vx::gdi::FontRealization& f = Realized(font);
+        ASSERT_NE(f.xScale, 1.0);
+        PangoContext* context = pango_font_map_create_context(
+            pango_context_get_font_map(vx::gdi::state().text.context()));
+        pango_context_set_round_glyph_positions(context, FALSE);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+        pango_cairo_context_set_resolution(context, 96);
+        for (const char* word : {"Vexil", "Setup", "Split Times", "Save Split Times"}) {
+            PangoLayout* layout = pango_layout_new(context);
+            pango_layout_set_font_description(layout, f.desc.get());
+            pango_layout_set_text(layout, word, -1);
+            PangoRectangle logical;
+            pango_layout_get_extents(layout, nullptr, &logical);
+            double exact = logical.width / double(PANGO_SCALE) * f.xScale;
+            EXPECT_LE(std::abs(Extent(canvas.dc, word).cx - exact), 0.5)
+                << word << " " << height << "x" << width;
+            g_object_unref(layout);
+        }
+        g_object_unref(context);
+        DeleteObject(font);
+    }
 }
