@@ -38,14 +38,21 @@ struct TopLevel {
     HWND savedFocus; // the focus inside this window when it was last deactivated
 };
 
+// Non-client metrics of a window: insets from the whole window to the client area.
+struct Insets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int caption = 0; // height of the caption bar inside `top` (drawn by the desktop)
+    int menu = 0;    // height of the menu bar inside `top` (drawn by the layer)
+};
+
 struct Window : Object {
     HWND self;
     std::shared_ptr<WindowClass> cls;
     WNDPROC_T proc = nullptr;
     std::string text;
     DWORD style = 0;
-    HWND parent; // for WS_CHILD windows
-    HWND owner;  // for top-level windows
+    HWND parent;                // for WS_CHILD windows
+    HWND owner;                 // for top-level windows
     std::vector<HWND> children; // z-order, topmost first (creation order)
     WORD id = 0;
     HMENU menu;
@@ -59,6 +66,14 @@ struct Window : Object {
     bool erase = false;
     bool ncDirty = true;
     std::unique_ptr<TopLevel> top;
+    // The frame and caption insets (the menu bar aside) for the style and DPI they were
+    // computed for: rectangle queries ask for them many times a paint.
+    struct FrameInsets {
+        DWORD style = 0;
+        int dpi = 0;
+        Insets insets;
+    };
+    mutable FrameInsets frameInsets;
 
     bool isChild() const { return (style & WS_CHILD) != 0; }
     bool visibleFlag() const { return (style & WS_VISIBLE) != 0; }
@@ -71,12 +86,6 @@ Window* TopLevelOf(HWND hwnd);
 // Visible itself and through all its ancestors.
 bool IsReallyVisible(const Window* w);
 
-// Non-client metrics of a window: insets from the whole window to the client area.
-struct Insets {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int caption = 0; // height of the caption bar inside `top` (drawn by the desktop)
-    int menu = 0;    // height of the menu bar inside `top` (drawn by the layer)
-};
 Insets InsetsOf(const Window* w);
 // The client rectangle's origin in the top-level surface.
 POINT SurfaceOriginOf(const Window* w);

@@ -8,7 +8,9 @@
 
 namespace vx {
 
-UserState& user() { return service<UserState>(); }
+UserState& user() {
+    return service<UserState>();
+}
 
 std::string LowerCase(const std::string& s) {
     std::string out = s;
@@ -18,7 +20,9 @@ std::string LowerCase(const std::string& s) {
     return out;
 }
 
-Window* FindWindowObject(HWND hwnd) { return handles().get<Window>(hwnd.value, Kind::Window); }
+Window* FindWindowObject(HWND hwnd) {
+    return handles().get<Window>(hwnd.value, Kind::Window);
+}
 
 Window* TopLevelOf(HWND hwnd) {
     Window* w = FindWindowObject(hwnd);
@@ -47,8 +51,8 @@ int FrameThickness(const Window* w) {
     if (w->style & WS_THICKFRAME) {
         return GetSystemMetrics(SM_CXFRAME);
     }
-    bool dlgFrame = (w->style & DS_MODALFRAME) != 0 ||
-                    ((w->style & WS_DLGFRAME) && !(w->style & WS_BORDER));
+    bool dlgFrame =
+        (w->style & DS_MODALFRAME) != 0 || ((w->style & WS_DLGFRAME) && !(w->style & WS_BORDER));
     if (!w->isChild() && dlgFrame) {
         return GetSystemMetrics(SM_CXDLGFRAME);
     }
@@ -58,7 +62,9 @@ int FrameThickness(const Window* w) {
     return 0;
 }
 
-bool HasCaption(const Window* w) { return (w->style & WS_CAPTION) == WS_CAPTION; }
+bool HasCaption(const Window* w) {
+    return (w->style & WS_CAPTION) == WS_CAPTION;
+}
 
 } // namespace
 
@@ -70,22 +76,32 @@ int MenuBarHeightFor(const Window* w) {
 }
 
 Insets InsetsOf(const Window* w) {
-    Insets in;
-    int f = FrameThickness(w);
-    in.left = in.right = in.bottom = f;
-    in.top = f;
-    if (!w->isChild() && HasCaption(w)) {
-        in.caption = GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER);
-        in.top += in.caption;
+    Window::FrameInsets& frame = w->frameInsets;
+    int dpi = gdi::DisplayDpi();
+    if (frame.dpi != dpi || frame.style != w->style) {
+        Insets in;
+        int f = FrameThickness(w);
+        in.left = in.right = in.bottom = f;
+        in.top = f;
+        if (!w->isChild() && HasCaption(w)) {
+            in.caption = GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER);
+            in.top += in.caption;
+        }
+        frame = {w->style, dpi, in};
     }
-    in.menu = MenuBarHeightFor(w);
-    in.top += in.menu;
+    Insets in = frame.insets;
+    if (w->menu) {
+        in.menu = MenuBarHeightFor(w);
+        in.top += in.menu;
+    }
     return in;
 }
 
 // Top-level windows with a caption get their frame and caption from the desktop; the
 // surface then holds the menu bar and the client area. Others draw their own border.
-static bool DesktopFramed(const Window* w) { return !w->isChild() && HasCaption(w); }
+static bool DesktopFramed(const Window* w) {
+    return !w->isChild() && HasCaption(w);
+}
 
 POINT SurfaceOriginOf(const Window* w) {
     POINT origin{0, 0};
@@ -170,7 +186,9 @@ RECT ClientScreenRect(const Window* w) {
     return r;
 }
 
-std::vector<HWND> TopLevelWindows() { return user().topLevels; }
+std::vector<HWND> TopLevelWindows() {
+    return user().topLevels;
+}
 
 HWND WindowOfNative(uint32_t native) {
     for (HWND h : user().topLevels) {
@@ -195,9 +213,13 @@ bool ContentPointOf(HWND hwnd, POINT client, uint32_t* native, POINT* content) {
     return true;
 }
 
-HINSTANCE ProgramInstanceHandle() { return user().instance; }
+HINSTANCE ProgramInstanceHandle() {
+    return user().instance;
+}
 
-void SetNextTopLevelOptions(const TopLevelOptions& options) { user().nextTopLevel = options; }
+void SetNextTopLevelOptions(const TopLevelOptions& options) {
+    user().nextTopLevel = options;
+}
 
 namespace {
 
@@ -214,8 +236,8 @@ void CreateNative(Window* w) {
     w->top->modal = u.nextTopLevel.modal;
     u.nextTopLevel = {};
     RECT content = NativeContentRect(w);
-    w->top->surface = std::make_unique<gdi::Surface>(content.right - content.left,
-                                                     content.bottom - content.top);
+    w->top->surface =
+        std::make_unique<gdi::Surface>(content.right - content.left, content.bottom - content.top);
     if (!registry().hasBackend()) {
         return;
     }
@@ -419,9 +441,10 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
         if (menuOrId) {
             w->menu = menuOrId;
         } else if (w->cls->hasMenuName) {
-            w->menu = LoadMenu(inst ? inst : w->cls->inst, w->cls->menuName[0] == '#'
-                                                              ? MAKEINTRESOURCE(std::stoi(w->cls->menuName.substr(1)))
-                                                              : w->cls->menuName.c_str());
+            w->menu = LoadMenu(inst ? inst : w->cls->inst,
+                               w->cls->menuName[0] == '#'
+                                   ? MAKEINTRESOURCE(std::stoi(w->cls->menuName.substr(1)))
+                                   : w->cls->menuName.c_str());
         }
     }
     uint16_t handle = handles().add(Kind::Window, std::move(object));
@@ -536,7 +559,9 @@ BOOL DestroyWindow(HWND hwnd) {
     return TRUE;
 }
 
-BOOL IsWindow(HWND hwnd) { return FindWindowObject(hwnd) != nullptr; }
+BOOL IsWindow(HWND hwnd) {
+    return FindWindowObject(hwnd) != nullptr;
+}
 
 BOOL ShowWindow(HWND hwnd, int cmd) {
     Window* w = FindWindowObject(hwnd);
@@ -761,7 +786,9 @@ HWND GetParent(HWND hwnd) {
     return w->isChild() ? w->parent : w->owner;
 }
 
-HWND GetDesktopWindow() { return nullptr; }
+HWND GetDesktopWindow() {
+    return nullptr;
+}
 
 HWND ChildWindowFromPoint(HWND parent, POINT pt) {
     Window* w = FindWindowObject(parent);
@@ -798,8 +825,8 @@ HWND WindowFromPoint(POINT pt) {
             for (HWND child : cur->children) {
                 Window* c = FindWindowObject(child);
                 if (c && c->visibleFlag() && c->enabledFlag() && PtInRect(&c->rect, local) &&
-                    SendMessage(child, 0x0084 /* WM_NCHITTEST */, 0,
-                                MAKELPARAM(pt.x, pt.y)) != -1) {
+                    SendMessage(child, 0x0084 /* WM_NCHITTEST */, 0, MAKELPARAM(pt.x, pt.y)) !=
+                        -1) {
                     next = child;
                     break;
                 }
@@ -841,8 +868,8 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
         return 0;
     }
     buffer[0] = '\0';
-    return static_cast<int>(SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size),
-                                        reinterpret_cast<LPARAM>(buffer)));
+    return static_cast<int>(
+        SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buffer)));
 }
 
 int GetWindowTextLength(HWND hwnd) {
