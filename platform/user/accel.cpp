@@ -51,6 +51,11 @@ HACCEL LoadAccelerators(HINSTANCE, LPCSTR name) {
 }
 
 int TranslateAccelerator(HWND hwnd, HACCEL accel, const MSG* msg) {
+    // Most messages are not keys: they need no look at the table.
+    if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN &&
+                 msg->message != WM_CHAR && msg->message != WM_SYSCHAR)) {
+        return 0;
+    }
     auto* table = vx::handles().get<vx::AccelObject>(accel.value, vx::Kind::Accel);
     if (!table || !msg || !hwnd || !IsWindow(hwnd)) {
         return 0;

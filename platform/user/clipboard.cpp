@@ -13,11 +13,13 @@ namespace {
 struct ClipboardState : Service {
     bool open = false;
     HWND openedBy;
-    HGLOBAL data; // the block handed over by SetClipboardData, owned by the clipboard
+    HGLOBAL data;  // the block handed over by SetClipboardData, owned by the clipboard
     HGLOBAL given; // the block GetClipboardData made, freed on the next call or close
 };
 
-ClipboardState& clip() { return service<ClipboardState>(); }
+ClipboardState& clip() {
+    return service<ClipboardState>();
+}
 
 void FreeBlock(HGLOBAL& block) {
     if (block) {

@@ -22,11 +22,36 @@ int64_t EpochMs() {
     return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t FloorDiv(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// The local time of the last calendar second asked for: a ticking program asks for the
+// same second ten times. Kept for the zone it was computed in.
+struct LastLocalTime : vx::Service {
+    bool valid = false;
+    time_t t = 0;
+    const char* zone[2] = {nullptr, nullptr};
+    long offset = 0;
+    tm local{};
+};
+
+const tm& LocalTime(time_t t) {
+    auto& last = vx::service<LastLocalTime>();
+    if (!last.valid || last.t != t || last.zone[0] != tzname[0] || last.zone[1] != tzname[1] ||
+        last.offset != timezone) {
+        localtime_r(&t, &last.local);
+        last.valid = true;
+        last.t = t;
+        last.zone[0] = tzname[0];
+        last.zone[1] = tzname[1];
+        last.offset = timezone;
+    }
+    return last.local;
+}
 
 void Split(time_t t, TIMEOFDAY* tod, CALENDARDATE* date) {
-    tm local{};
-    localtime_r(&t, &local);
+    const tm& local = LocalTime(t);
     if (tod) {
         tod->hour = local.tm_hour;
         tod->minute = local.tm_min;
@@ -43,7 +68,9 @@ void Split(time_t t, TIMEOFDAY* tod, CALENDARDATE* date) {
 
 } // namespace
 
-LONG GetCalendarTime() { return static_cast<LONG>(FloorDiv(EpochMs(), 1000)); }
+LONG GetCalendarTime() {
+    return static_cast<LONG>(FloorDiv(EpochMs(), 1000));
+}
 
 void GetLocalTimeOf(LONG calendarTime, TIMEOFDAY* tod) {
     Split(static_cast<time_t>(calendarTime), tod, nullptr);
@@ -95,7 +122,9 @@ DWORD GetTickCount() {
     return c ? static_cast<DWORD>(c->steadyMs()) : 0;
 }
 
-DWORD GetCurrentTime() { return GetTickCount(); }
+DWORD GetCurrentTime() {
+    return GetTickCount();
+}
 
 void SleepUntilTick(DWORD targetTick) {
     auto& reg = vx::registry();

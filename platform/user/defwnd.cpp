@@ -134,7 +134,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 1; // MA_ACTIVATE
     case WM_SETCURSOR:
         return 0;
-    case 0x0084: // WM_NCHITTEST
+    case 0x0084:  // WM_NCHITTEST
         return 1; // HTCLIENT
     case WM_GETDLGCODE:
         return 0;

@@ -75,9 +75,13 @@ HWND SetFocus(HWND hwnd) {
     return old;
 }
 
-HWND GetFocus() { return user().focus; }
+HWND GetFocus() {
+    return user().focus;
+}
 
-HWND GetActiveWindow() { return user().active; }
+HWND GetActiveWindow() {
+    return user().active;
+}
 
 HWND SetActiveWindow(HWND hwnd) {
     auto& u = user();
@@ -90,7 +94,8 @@ HWND SetActiveWindow(HWND hwnd) {
         return old;
     }
     if (Window* o = FindWindowObject(old); o && o->top) {
-        o->top->savedFocus = (u.focus && (u.focus == old || IsChild(old, u.focus))) ? u.focus : HWND();
+        o->top->savedFocus =
+            (u.focus && (u.focus == old || IsChild(old, u.focus))) ? u.focus : HWND();
         SendMessage(old, WM_ACTIVATE, 0 /* WA_INACTIVE */, MAKELPARAM(0, o->minimized ? 1 : 0));
     }
     u.active = hwnd;
@@ -117,7 +122,9 @@ void ReleaseCapture() {
     }
 }
 
-HWND GetCapture() { return user().capture; }
+HWND GetCapture() {
+    return user().capture;
+}
 
 short GetKeyState(int vk) {
     if (vk < 0 || vk > 255) {
@@ -133,9 +140,13 @@ BOOL GetCursorPos(POINT* pt) {
     return TRUE;
 }
 
-BOOL MessageBeep(UINT) { return TRUE; }
+BOOL MessageBeep(UINT) {
+    return TRUE;
+}
 
-HCURSOR SetCursor(HCURSOR cursor) { return cursor; }
+HCURSOR SetCursor(HCURSOR cursor) {
+    return cursor;
+}
 
 BOOL TranslateMessage(const MSG* msg) {
     if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) {

@@ -193,8 +193,8 @@ void HandleInputEvent(const InputEvent& e) {
         break;
     case InputType::Expose:
         if (top && top->top) {
-            top->top->dirty.unite(
-                RECT{0, 0, top->top->surface->width(), top->top->surface->height()});
+            MarkDirty(top, gdi::Region(RECT{0, 0, top->top->surface->width(),
+                                            top->top->surface->height()}));
         }
         break;
     case InputType::Minimized:

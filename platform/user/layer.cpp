@@ -28,6 +28,8 @@ void StopLayer() {
     registry().setBackend(nullptr);
 }
 
-unsigned short ProgramInstance() { return user().instance.value; }
+unsigned short ProgramInstance() {
+    return user().instance.value;
+}
 
 } // namespace vx

@@ -231,7 +231,7 @@ void PaintMenuBar(Window* w) {
         DrawText(hdc, item.text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     gdi::ReleaseDisplayDC(hdc);
-    w->top->dirty.unite(barRect);
+    MarkDirty(w, gdi::Region(barRect));
 }
 
 bool HandleMenuBarMouse(Window* w, UINT message, POINT content) {

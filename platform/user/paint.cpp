@@ -55,12 +55,17 @@ gdi::Region VisibleClientInSurface(const Window* w) {
     return region;
 }
 
+} // namespace
+
 void MarkDirty(Window* w, const gdi::Region& surfaceRegion) {
     Window* top = TopLevelOf(w->self);
     if (top && top->top) {
         top->top->dirty.unite(surfaceRegion);
+        user().presentPending = true;
     }
 }
+
+namespace {
 
 // Draws a window's non-client parts: the menu bar of a top-level window, the border of
 // a child or of a top-level window without a desktop frame.
@@ -105,7 +110,9 @@ void PaintNonClient(Window* w) {
     MarkDirty(w, clip);
 }
 
-bool NeedsPaint(const Window* w) { return !w->update.empty(); }
+bool NeedsPaint(const Window* w) {
+    return !w->update.empty();
+}
 
 // Tree order: a window before its children, children from the bottom of the z-order up.
 HWND FindInTree(HWND hwnd, HWND filter) {
@@ -215,9 +222,11 @@ void PaintAll() {
 }
 
 void PresentAll() {
-    if (!registry().hasBackend()) {
+    auto& u = user();
+    if (!u.presentPending || !registry().hasBackend()) {
         return;
     }
+    u.presentPending = false;
     for (HWND hwnd : user().topLevels) {
         Window* w = FindWindowObject(hwnd);
         if (!w || !w->top || w->top->dirty.empty()) {

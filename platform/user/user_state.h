@@ -28,8 +28,9 @@ struct UserState : Service {
     bool quitPosted = false;
     int quitCode = 0;
     HWND focus, active, capture;
-    bool focusPending = false; // the focus moved, the old window is being told
-    bool paintPending = true;  // some window may need painting; false once a look found none
+    bool focusPending = false;   // the focus moved, the old window is being told
+    bool paintPending = true;    // some window may need painting; false once a look found none
+    bool presentPending = false; // some surface has pixels the desktop has not been shown
     BYTE keyState[256] = {};
     int sendDepth = 0;
     std::vector<std::unique_ptr<Object>> graveyard; // destroyed windows freed when idle
@@ -51,6 +52,9 @@ void PumpInput();
 void HandleInputEvent(const InputEvent& event);
 // Frees destroyed windows once no window procedure runs any more.
 void CollectGarbage();
+// Notes changed pixels of a window's top-level surface (surface coordinates) for the next
+// present.
+void MarkDirty(Window* w, const gdi::Region& surfaceRegion);
 // Removes the timers and queued messages of a destroyed window.
 void ForgetWindow(HWND hwnd);
 // The next due timer as a message; false when none is due.

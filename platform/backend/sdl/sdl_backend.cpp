@@ -138,9 +138,11 @@ SdlBackend::~SdlBackend() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-// Events pushed by other threads (audio, say) wake the sleeping program thread.
+// Every event SDL queues passes here first: the queue needs a look only after one did.
+// Events pushed by other threads (audio, say) also wake the sleeping program thread.
 int SdlBackend::OnSdlEvent(void* self, SDL_Event*) {
     auto* backend = static_cast<SdlBackend*>(self);
+    backend->sdlQueued_.store(true, std::memory_order_release);
     if (SDL_ThreadID() != backend->thread_ && backend->wakeFd_.valid()) {
         uint64_t one = 1;
         [[maybe_unused]] ssize_t n = write(backend->wakeFd_.get(), &one, sizeof one);
@@ -184,6 +186,12 @@ void SdlBackend::drainSdl(bool pump) {
     if (pump) {
         SDL_PumpEvents();
     }
+    // The watch runs just before SDL adds an event, so an event of another thread may land
+    // after this look; it is taken at the next one (SDL's other threads only queue audio
+    // device changes, which the layer does not use).
+    if (!sdlQueued_.exchange(false, std::memory_order_acq_rel)) {
+        return;
+    }
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         translate(event);
@@ -197,7 +205,8 @@ bool SdlBackend::sleepOnDescriptors(int64_t timeoutNs) {
         return true;
     }
     pollfd fds[2] = {{displayFd_, POLLIN, 0}, {wakeFd_.get(), POLLIN, 0}};
-    nfds_t count = wakeFd_.valid() ? 2 : 1;
+    // Only SDL's audio threads queue events from elsewhere.
+    nfds_t count = wakeFd_.valid() && SDL_WasInit(SDL_INIT_AUDIO) ? 2 : 1;
     timespec timeout = ToTimespec(std::max<int64_t>(timeoutNs, 0));
     int ready = ppoll(fds, count, timeoutNs < 0 ? nullptr : &timeout, nullptr);
     if (ready > 0 && count == 2 && (fds[1].revents & POLLIN)) {

@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <deque>
@@ -117,8 +118,9 @@ class SdlBackend : public Backend {
     // Xlib may hold unsent requests or events read along with replies: set by every call
     // that talks to the display, cleared once the queue has been looked at.
     bool displayTouched_ = true;
-    int64_t lastSocketLookMs_ = 0; // when the display socket was last looked at
-    kernel::UniqueFd wakeFd_;      // written when another thread queues an SDL event
+    int64_t lastSocketLookMs_ = 0;      // when the display socket was last looked at
+    kernel::UniqueFd wakeFd_;           // written when another thread queues an SDL event
+    std::atomic<bool> sdlQueued_{true}; // SDL may hold events not yet taken
     SDL_threadID thread_;
     int dpi_ = 96;
     std::deque<InputEvent> events_;
