@@ -3,9 +3,11 @@
 #include "windows.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -158,6 +160,62 @@ TEST_F(FilesTest, CreatedFileTakesItsNamesPlaceOnlyWhenClosedWhole) {
     EXPECT_EQ(OpenFile(name.c_str(), &of, OF_WRITE | OF_CREATE), HFILE_ERROR);
     EXPECT_EQ(of.nErrCode, 5);
     EXPECT_EQ(readFile(file), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+}
+
+// A process that writes a report in pieces and is killed after each piece in turn, and
+// after the close: the file is the old report or the new one, whole.
+TEST_F(FilesTest, KillWhileAFileIsCreatedLeavesTheOldOrTheNewFile) {
+    fs::path file = root / "report.txt";
+    const std::string old = "old report\r\n";
+    const std::string piece(3000, 'n');
+    constexpr int kPieces = 4;
+    for (int point = 0; point <= kPieces; ++point) {
+        writeFile(file, old);
+        int marks[2];
+        ASSERT_EQ(pipe(marks), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(marks[0]);
+            OFSTRUCT of;
+            HFILE out = OpenFile(dos(file).c_str(), &of, OF_WRITE | OF_CREATE);
+            for (int i = 0; i < kPieces; ++i) {
+                _lwrite(out, piece.data(), static_cast<UINT>(piece.size()));
+                char mark = static_cast<char>(i);
+                if (write(marks[1], &mark, 1) != 1) {
+                    _exit(1);
+                }
+            }
+            _lclose(out);
+            char mark = kPieces;
+            if (write(marks[1], &mark, 1) != 1) {
+                _exit(1);
+            }
+            pause();
+            _exit(0);
+        }
+        close(marks[1]);
+        char mark = -1;
+        while (mark != point && read(marks[0], &mark, 1) == 1) {
+        }
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        close(marks[0]);
+        std::string text = readFile(file);
+        std::string whole;
+        for (int i = 0; i < kPieces; ++i) {
+            whole += piece;
+        }
+        const std::string& expected = point < kPieces ? old : whole;
+        EXPECT_TRUE(text == expected) << "killed after " << point << " pieces: " << text.size()
+                                      << " bytes instead of " << expected.size();
+    }
+    // The next file created under that name removes what the killed processes left.
+    OFSTRUCT of;
+    HFILE out = OpenFile(dos(file).c_str(), &of, OF_WRITE | OF_CREATE);
+    ASSERT_NE(out, HFILE_ERROR);
+    EXPECT_EQ(_lclose(out), 0);
     EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
 }
 
