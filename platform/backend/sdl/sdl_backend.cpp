@@ -171,7 +171,7 @@ bool SdlBackend::inputReady(bool socketReadable) {
     }
     displayTouched_ = false;
     lastSocketLookMs_ = clock_.steadyMs();
-    if (xlib_.eventsQueuedAfterFlush(display_) <= 0) {
+    if (xlib_.eventsQueuedAfterFlush(display_) <= 0 || xlib_.dropTitleEchoes(display_) <= 0) {
         return false;
     }
     // Only a focus change needs the later pump: arming it for every event (the property
@@ -431,6 +431,7 @@ uint32_t SdlBackend::createWindow(const NativeSpec& request) {
     }
     uint32_t id = SDL_GetWindowID(window);
     windows_[id] = std::make_unique<NativeWindow>(window);
+    windows_[id]->title = kernel::AnsiToUtf8(request.title);
     if (request.hasFrame && !request.resizable) {
         xlib_.setFixedFrame(window, request.minimizable);
     }
@@ -452,9 +453,15 @@ void SdlBackend::setTitle(uint32_t native, const std::string& title) {
         return;
     }
     std::string utf8 = kernel::AnsiToUtf8(title);
-    if (utf8 != SDL_GetWindowTitle(window->get())) {
+    if (utf8 == window->title) {
+        return;
+    }
+    // The properties directly: SDL would convert through the locale's multibyte form and
+    // wait for the server.
+    if (!xlib_.setTitle(window->get(), utf8)) {
         SDL_SetWindowTitle(window->get(), utf8.c_str());
     }
+    window->title = utf8;
 }
 
 void SdlBackend::setIcon(uint32_t native, int width, int height, const uint32_t* argb) {

@@ -51,6 +51,7 @@ class NativeWindow {
     SDL_Window* get() const { return window_; }
     bool flashing = false;  // an attention request is pending
     bool presented = false; // the window surface holds the layer's pixels
+    std::string title;      // the title last set, in UTF-8
 
   private:
     SDL_Window* window_;

@@ -15,6 +15,13 @@ namespace {
 constexpr int kQueuedAfterFlush = 2; // Xlib's documented mode value
 constexpr int kFocusIn = 9;          // X protocol event codes
 constexpr int kFocusOut = 10;
+constexpr int kPropertyNotify = 28;
+constexpr int kQueuedAlready = 0;
+constexpr unsigned long kAtomString = 31; // predefined atoms
+constexpr unsigned long kAtomWmName = 39;
+constexpr int kPropModeReplace = 0;
+// The atom field of an XPropertyEvent: after type, serial, send_event, display and window.
+constexpr int kPropertyAtomIndex = 5;
 // Room for any X event (Xlib's event union is 24 longs).
 using EventBuffer = long[24];
 
@@ -104,6 +111,56 @@ bool XlibLink::focusChangeQueued(void* display) const {
     EventBuffer unused;
     checkIfEvent_(display, unused, look, reinterpret_cast<char*>(&found));
     return found;
+}
+
+bool XlibLink::setTitle(SDL_Window* window, const std::string& utf8) {
+    if (!available_ || !internAtom_ || !changeProperty_ || !window) {
+        return false;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    void* display = info.info.x11.display;
+    if (!netWmName_ || !utf8String_) {
+        netWmName_ = internAtom_(display, "_NET_WM_NAME", 0);
+        utf8String_ = internAtom_(display, "UTF8_STRING", 0);
+        if (!netWmName_ || !utf8String_) {
+            return false;
+        }
+    }
+    bool ascii = true;
+    for (unsigned char c : utf8) {
+        ascii = ascii && c < 0x80;
+    }
+    auto bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    int length = static_cast<int>(utf8.size());
+    changeProperty_(display, info.info.x11.window, netWmName_, utf8String_, 8, kPropModeReplace,
+                    bytes, length);
+    changeProperty_(display, info.info.x11.window, kAtomWmName, ascii ? kAtomString : utf8String_,
+                    8, kPropModeReplace, bytes, length);
+    return true;
+}
+
+int XlibLink::dropTitleEchoes(void* display) {
+    if (!available_ || !display) {
+        return 0;
+    }
+    if (checkIfEvent_ && netWmName_) {
+        unsigned long atoms[2] = {kAtomWmName, netWmName_};
+        auto isEcho = [](void*, void* event, char* arg) -> int {
+            const auto* e = static_cast<const long*>(event);
+            const auto* wanted = reinterpret_cast<const unsigned long*>(arg);
+            auto atom = static_cast<unsigned long>(e[kPropertyAtomIndex]);
+            return (*static_cast<const int*>(event) & 0x7F) == kPropertyNotify &&
+                   (atom == wanted[0] || atom == wanted[1]);
+        };
+        EventBuffer echo;
+        while (checkIfEvent_(display, echo, isEcho, reinterpret_cast<char*>(atoms))) {
+        }
+    }
+    return eventsQueued_(display, kQueuedAlready);
 }
 
 void XlibLink::setFixedFrame(SDL_Window* window, bool minimizable) const {

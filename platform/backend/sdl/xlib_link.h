@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <string>
 
 namespace vx::sdl {
 
@@ -29,6 +30,14 @@ class XlibLink {
     int eventsQueuedAfterFlush(void* display) const;
     // Whether a FocusIn or FocusOut waits in Xlib's queue (the queue is left as it is).
     bool focusChangeQueued(void* display) const;
+    // Sets a window's title as the two title properties, _NET_WM_NAME in UTF-8 and WM_NAME
+    // (Latin-1 when the text is ASCII, else UTF-8 too), without a round trip once the
+    // atoms are known; false when the properties cannot be set from here.
+    bool setTitle(SDL_Window* window, const std::string& utf8);
+    // Removes from Xlib's queue the PropertyNotify events of title properties (what every
+    // new caption sends back), which SDL has no use for; returns how many events are
+    // still queued.
+    int dropTitleEchoes(void* display);
     // Asks the window manager (through the Motif hints) for a fixed frame: a title with the
     // window menu and close, a minimise button only when `minimizable`, no maximise and no
     // sizing. Call before the window is mapped.
@@ -60,6 +69,8 @@ class XlibLink {
     InternAtomFn internAtom_ = nullptr;
     ChangePropertyFn changeProperty_ = nullptr;
     CheckIfEventFn checkIfEvent_ = nullptr;
+    unsigned long netWmName_ = 0; // interned on first use
+    unsigned long utf8String_ = 0;
     SetIOErrorHandlerFn setIOErrorHandler_ = nullptr;
     IOErrorHandler previousIOErrorHandler_ = nullptr;
 };
