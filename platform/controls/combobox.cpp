@@ -721,7 +721,7 @@ LRESULT OnMessage(ComboBox& cb, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return CB_ERR;
     case WM_GETTEXT:
-        return CopyText(cb.text(), wParam, lParam);
+        return GetTextReply(cb.text(), wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(cb.text().size());
     case WM_SETFONT:

@@ -1,6 +1,7 @@
 // Helpers shared by the predefined controls.
 #include "controls/control_util.h"
 
+#include "core/text_buffer.h"
 #include "core/window.h"
 
 #include <algorithm>
@@ -32,15 +33,8 @@ std::string StoredText(HWND hwnd) {
     return text;
 }
 
-LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer) {
-    char* out = reinterpret_cast<char*>(buffer);
-    if (!out || size == 0) {
-        return 0;
-    }
-    size_t n = std::min<size_t>(text.size(), size - 1u);
-    std::memcpy(out, text.data(), n);
-    out[n] = '\0';
-    return static_cast<LRESULT>(n);
+LRESULT GetTextReply(const std::string& text, WPARAM size, LPARAM buffer) {
+    return CopyToBuffer(text, reinterpret_cast<char*>(buffer), static_cast<int64_t>(size));
 }
 
 void ClipSiblingsAbove(HWND hwnd, HDC hdc) {

@@ -53,8 +53,8 @@ HBRUSH ParentBackground(HWND hwnd);
 // The window text as DefWindowProc keeps it.
 std::string StoredText(HWND hwnd);
 
-// WM_GETTEXT's rule: at most size - 1 characters and a terminator; returns the count.
-LRESULT CopyText(const std::string& text, WPARAM size, LPARAM buffer);
+// The answer to WM_GETTEXT (wParam size, lParam buffer): CopyToBuffer's rule.
+LRESULT GetTextReply(const std::string& text, WPARAM size, LPARAM buffer);
 
 // Keeps a control's painting off the siblings that lie above it in the z-order (those
 // created before it), so that overlapping controls keep their order on every repaint.

@@ -163,7 +163,7 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         setText(reinterpret_cast<const char*>(lParam));
         return TRUE;
     case WM_GETTEXT:
-        return CopyText(text_, wParam, lParam);
+        return GetTextReply(text_, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return length();
     case WM_SETFONT:

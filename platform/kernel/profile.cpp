@@ -3,6 +3,7 @@
 #include "kernel/profile.h"
 
 #include "core/registry.h"
+#include "core/text_buffer.h"
 #include "gdi/printer.h"
 #include "kernel/dospath.h"
 #include "kernel/ini.h"
@@ -217,14 +218,6 @@ bool isBareName(const char* fileName) {
     return std::strpbrk(fileName, "\\/:") == nullptr;
 }
 
-// Copies a text cut to size - 1 and terminated; returns the characters copied.
-int copyCut(LPSTR buffer, int size, std::string_view text) {
-    size_t n = std::min(text.size(), static_cast<size_t>(size - 1));
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return static_cast<int>(n);
-}
-
 // Copies names, each terminated, with one more terminator at the end. When they do not
 // fit, the last one is cut and the result is size - 2.
 int copyNameList(LPSTR buffer, int size, const std::vector<std::string_view>& names) {
@@ -348,7 +341,7 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
         return vx::kernel::copyNameList(buffer, size, names);
     }
     std::optional<std::string_view> value = vx::kernel::lookup(section, key, file);
-    return vx::kernel::copyCut(buffer, size, value ? *value : (defaultValue ? defaultValue : ""));
+    return vx::CopyToBuffer(value ? *value : (defaultValue ? defaultValue : ""), buffer, size);
 }
 
 BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
@@ -382,7 +375,7 @@ int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buff
         !vx::kernel::lookup(section, key, vx::kernel::kSystemProfile)) {
         std::string entry = vx::gdi::DefaultPrinterEntry();
         if (!entry.empty()) {
-            return vx::kernel::copyCut(buffer, size, entry);
+            return vx::CopyToBuffer(entry, buffer, size);
         }
     }
     return GetPrivateProfileString(section, key, defaultValue, buffer, size,

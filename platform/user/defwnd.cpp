@@ -1,4 +1,5 @@
 // DefWindowProc: the default handling that windows rely on.
+#include "core/text_buffer.h"
 #include "core/window.h"
 #include "user/user_state.h"
 
@@ -21,14 +22,7 @@ LRESULT SetText(Window* w, LPARAM lParam) {
 }
 
 LRESULT GetText(const Window* w, WPARAM size, LPARAM lParam) {
-    char* buffer = reinterpret_cast<char*>(lParam);
-    if (!buffer || size == 0) {
-        return 0;
-    }
-    size_t n = std::min<size_t>(size - 1u, w->text.size());
-    std::memcpy(buffer, w->text.data(), n);
-    buffer[n] = '\0';
-    return static_cast<LRESULT>(n);
+    return CopyToBuffer(w->text, reinterpret_cast<char*>(lParam), static_cast<int64_t>(size));
 }
 
 LRESULT EraseBackground(HWND hwnd, HDC hdc) {

@@ -3,6 +3,7 @@
 #include "user/menu_data.h"
 
 #include "core/registry.h"
+#include "core/text_buffer.h"
 #include "vx_resources.h"
 
 #include <algorithm>
@@ -230,10 +231,7 @@ int GetMenuString(HMENU menu, UINT item, LPSTR buffer, int size, UINT flags) {
     if (!buffer || size <= 0) {
         return static_cast<int>(text.size());
     }
-    int count = std::min(static_cast<int>(text.size()), size - 1);
-    std::memcpy(buffer, text.data(), static_cast<size_t>(count));
-    buffer[count] = '\0';
-    return count;
+    return vx::CopyToBuffer(text, buffer, size);
 }
 
 BOOL InsertMenu(HMENU menu, UINT pos, UINT flags, UINT id, LPCSTR text) {

@@ -1,6 +1,7 @@
 // Compiled resources: the registered sets, lookups by name or number, strings, icons and
 // cursors.
 #include "core/registry.h"
+#include "core/text_buffer.h"
 #include "gdi/gdi_internal.h"
 #include "vx_resources.h"
 #include "windows.h"
@@ -302,18 +303,8 @@ HICON SystemIcon(int id) {
 } // namespace vx
 
 int LoadString(HINSTANCE, UINT id, LPSTR buffer, int size) {
-    if (!buffer || size <= 0) {
-        return 0;
-    }
     const vx::res::String* s = vx::res::FindString(id);
-    if (!s || !s->text) {
-        buffer[0] = '\0';
-        return 0;
-    }
-    int count = std::min<int>(static_cast<int>(std::strlen(s->text)), size - 1);
-    std::memcpy(buffer, s->text, static_cast<size_t>(count));
-    buffer[count] = '\0';
-    return count;
+    return vx::CopyToBuffer(s && s->text ? s->text : "", buffer, size);
 }
 
 HICON LoadIcon(HINSTANCE, LPCSTR name) {

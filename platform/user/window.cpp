@@ -1,5 +1,6 @@
 // Window classes and windows: creation, destruction, geometry, visibility, text.
 #include "core/window.h"
+#include "core/text_buffer.h"
 #include "user/user_state.h"
 
 #include <algorithm>
@@ -878,13 +879,7 @@ int GetWindowTextLength(HWND hwnd) {
 
 int GetClassName(HWND hwnd, LPSTR buffer, int size) {
     Window* w = FindWindowObject(hwnd);
-    if (!w || !buffer || size <= 0) {
-        return 0;
-    }
-    int n = std::min<int>(size - 1, static_cast<int>(w->cls->name.size()));
-    std::memcpy(buffer, w->cls->name.data(), static_cast<size_t>(n));
-    buffer[n] = '\0';
-    return n;
+    return w ? vx::CopyToBuffer(w->cls->name, buffer, size) : 0;
 }
 
 LONG GetWindowLong(HWND hwnd, int index) {

@@ -9,6 +9,7 @@
 #include "setup.h"
 #include "shell/shell.h"
 #include "timer/appstate.h"
+#include "timer/timetext.h"
 
 #include <cstdio>
 #include <cstring>
@@ -64,26 +65,6 @@ static void ApplySetupCopy() {
     settings = app.SetupCopy;
 }
 
-// The decimal conversion of a preset field: leading blanks, an optional sign, digits up to
-// the first other character; none gives 0. Values beyond 16 bits stop at the limit.
-static int16_t PresetNumber(const char* psz) {
-    while (*psz == ' ' || *psz == '\t')
-        psz++;
-    int nSign = 1;
-    if (*psz == '-' || *psz == '+')
-        nSign = *psz++ == '-' ? -1 : 1;
-    long lValue = 0;
-    for (; *psz >= '0' && *psz <= '9'; psz++)
-        if (lValue <= 32768)
-            lValue = lValue * 10 + (*psz - '0');
-    lValue *= nSign;
-    if (lValue > 32767)
-        lValue = 32767;
-    if (lValue < -32768)
-        lValue = -32768;
-    return static_cast<int16_t>(lValue);
-}
-
 // Minutes and seconds from "M:S" or seconds alone from "S", empty fields skipped, the
 // seconds carried into minutes from 60 on. Returns the length of the text written.
 static int FormatPreset(const char* pszText, char* pszPreset, size_t nSize) {
@@ -98,10 +79,10 @@ static int FormatPreset(const char* pszText, char* pszPreset, size_t nSize) {
     long lMins = 0;
     long lSecs = 0;
     if (nTokens == 1) {
-        lSecs = PresetNumber(pszTokens[0]);
+        lSecs = ReadNumber(pszTokens[0]);
     } else if (nTokens == 2) {
-        lMins = PresetNumber(pszTokens[0]);
-        lSecs = PresetNumber(pszTokens[1]);
+        lMins = ReadNumber(pszTokens[0]);
+        lSecs = ReadNumber(pszTokens[1]);
     }
     if (lSecs >= 60) {
         long lCarry = lSecs / 60;

@@ -6,6 +6,7 @@
 #include "timer/appstate.h"
 #include "timer/timetext.h"
 
+#include <algorithm>
 #include <cstring>
 
 static const char szMaxSplits[] =
@@ -17,11 +18,12 @@ static int Box(const char* szText, UINT nFlags) {
 }
 
 static void CopyText(char* dest, size_t size, const char* src) {
-    std::strncpy(dest, src, size - 1);
-    dest[size - 1] = '\0';
+    size_t nLength = std::min(std::strlen(src), size - 1);
+    std::memcpy(dest, src, nLength);
+    dest[nLength] = '\0';
 }
 
-static void SetWindowTextOf(HWND hwnd, const char* text) {
+void SetWindowTextOf(HWND hwnd, const char* text) {
     SendMessage(hwnd, WM_SETTEXT, 0, (LPARAM)text);
 }
 

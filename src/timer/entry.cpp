@@ -10,10 +10,6 @@
 
 #define MAX_MINUTES 32767
 
-static void SetWindowTextOf(HWND hwnd, const char* text) {
-    SendMessage(hwnd, WM_SETTEXT, 0, (LPARAM)text);
-}
-
 static void GetWindowTextOf(HWND hwnd, char* buffer, int size) {
     buffer[0] = '\0';
     SendMessage(hwnd, WM_GETTEXT, static_cast<WPARAM>(size), (LPARAM)buffer);

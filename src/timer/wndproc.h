@@ -16,6 +16,8 @@ bool ReadFocusedEntry();
 void DoMainSetFocus(HWND hwndFrom);
 void DoMainKillFocus(HWND hwndTo);
 void DoPaint(HWND hWnd);
+// Sets the text of one of the main window's controls.
+void SetWindowTextOf(HWND hwnd, const char* text);
 
 // The dialogs of the Setup command (dialog 100) and of the split times (dialog 300).
 void OpenSetupDialog();
