@@ -25,6 +25,7 @@ struct DialogData {
     int result = 0;
     WORD defId = IDOK;
     HWND lastFocus;
+    HWND focusSave; // the control that had the focus when a modal box over it took it
 };
 
 DialogData* DataOf(HWND dlg) {
@@ -368,6 +369,14 @@ int RunModalDialog(HINSTANCE inst, const res::Dialog* tmpl, HWND owner, DLGPROC 
     if (GetCapture()) {
         ReleaseCapture();
     }
+    // A dialog under the new one gets its focus back when it is active again: disabling
+    // it takes the focus before its deactivation could note where it was.
+    if (DialogData* ownerData = DataOf(owner)) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(owner, focus)) {
+            ownerData->focusSave = focus;
+        }
+    }
     if (disableAll) {
         for (HWND top : TopLevelWindows()) {
             disable(top);
@@ -456,6 +465,10 @@ LRESULT DefDlgProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!IsChild(dlg, focus)) {
                 Window* w = FindWindowObject(dlg);
                 HWND saved = w && w->top ? w->top->savedFocus : HWND();
+                if (data && data->focusSave) {
+                    saved = data->focusSave;
+                    data->focusSave = nullptr;
+                }
                 if (saved && IsChild(dlg, saved) && Focusable(saved)) {
                     SetFocus(saved);
                 } else if (HWND first = FirstTabStop(dlg)) {

@@ -416,6 +416,45 @@ TEST_F(SetupTest, SaveWritesTheFileAndKeepsTheDialogOpen) {
     EXPECT_EQ(iniValue("RUNMODE"), "150");
 }
 
+// After the Saved box the focus is where it was before the box, so what the user types
+// next goes there and never into the presets combo.
+TEST_F(SetupTest, FocusReturnsAfterTheSaveBox) {
+    settings("PRESET1=2:00");
+    start();
+    HWND dlg = openSetup();
+    ASSERT_TRUE(dlg);
+    HWND msg = item(dlg, IDC_SETUP_ALARMMSG);
+    HWND save = item(dlg, IDC_SETUP_SAVE);
+    h->clickCenter(msg);
+    SendMessage(msg, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
+    h->type("Tea");
+    h->key('S', false, false, true); // Alt+S: the focus moves to Save, which is pressed
+    ASSERT_NE(h->openBox(), nullptr);
+    h->key(VK_RETURN);
+    ASSERT_EQ(h->openBox(), nullptr);
+    EXPECT_EQ(GetFocus(), save);
+    EXPECT_EQ(iniValue("ALARMMSG"), "Tea");
+
+    // Space presses the focused Save again; the digit goes to that box, not to a preset.
+    h->type(" 5");
+    while (h->openBox())
+        h->key(VK_RETURN);
+    EXPECT_EQ(GetFocus(), save);
+    h->key('S', false, false, true);
+    while (h->openBox())
+        h->key(VK_RETURN);
+    EXPECT_EQ(iniValue("PRESET1"), "2:00");
+    EXPECT_EQ(text(item(dlg, IDC_SETUP_PRESETS)), "2:00");
+
+    // A box over the dialog gives the focus back to an edit that held it, too.
+    h->clickCenter(msg);
+    PostMessage(dlg, WM_COMMAND, IDC_SETUP_SAVE, 0);
+    h->idle();
+    ASSERT_NE(h->openBox(), nullptr);
+    h->key(VK_RETURN);
+    EXPECT_EQ(GetFocus(), msg);
+}
+
 TEST_F(SetupTest, FailedSaveIsReportedAndTheChoicesStayApplied) {
     start();
     HWND dlg = openSetup();
