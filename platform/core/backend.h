@@ -53,6 +53,9 @@ struct InputEvent {
     int vk = 0;          // virtual key
     bool shift = false, ctrl = false, alt = false;
     bool repeat = false;
+    // KeyDown, KeyUp: the key went down or up while no window of the program had the
+    // focus; the desktop reports it as the focus moves. No window saw it happen.
+    bool elsewhere = false;
     uint32_t ch = 0; // Text: the Unicode character
 };
 
@@ -63,7 +66,7 @@ struct NativeSpec {
     int width = 0, height = 0;
     bool resizable = false;
     bool minimizable = true;
-    bool hasFrame = true; // a caption and border from the desktop
+    bool hasFrame = true;      // a caption and border from the desktop
     uint32_t transientFor = 0; // owner's native window, or 0
     bool modal = false;
     bool alwaysOnTop = false;

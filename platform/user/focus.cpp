@@ -93,6 +93,7 @@ HWND SetActiveWindow(HWND hwnd) {
     if (old == hwnd) {
         return old;
     }
+    ForgetAltPress();
     if (Window* o = FindWindowObject(old); o && o->top) {
         o->top->savedFocus =
             (u.focus && (u.focus == old || IsChild(old, u.focus))) ? u.focus : HWND();

@@ -134,6 +134,14 @@ HWND KeyTarget(bool* system) {
 }
 
 void HandleKey(const InputEvent& e) {
+    if (e.elsewhere) {
+        // The key state follows, but no window hears of a key it never saw.
+        if (e.vk > 0 && e.vk < 256) {
+            BYTE& state = user().keyState[e.vk];
+            state = e.type == InputType::KeyDown ? (state | 0x80) : (state & 0x7F);
+        }
+        return;
+    }
     bool system = e.alt || e.vk == VK_F10 || e.vk == VK_MENU;
     HWND target = KeyTarget(&system);
     if (!target) {
@@ -175,6 +183,9 @@ void HandleInputEvent(const InputEvent& e) {
     case InputType::MouseUp:
     case InputType::MouseMove:
     case InputType::Wheel:
+        if (e.type == InputType::MouseDown) {
+            ForgetAltPress();
+        }
         if (top) {
             HandleMouse(top, e);
         }
@@ -209,11 +220,13 @@ void HandleInputEvent(const InputEvent& e) {
         }
         break;
     case InputType::FocusIn:
+        ForgetAltPress();
         if (top && top->enabledFlag() && user().active != topHwnd) {
             SetActiveWindow(topHwnd);
         }
         break;
     case InputType::FocusOut:
+        ForgetAltPress();
         break;
     case InputType::Moved:
         if (top && !top->isChild()) {

@@ -15,7 +15,9 @@ namespace {
 struct MenuBarState : Service {
     HWND tracking; // the window whose bar follows the mouse or the keyboard
     int hot = -1;  // the highlighted item
-    bool altAlone = false;
+    // The top-level window that saw Alt go down, with no other key since: its release
+    // there enters menu mode.
+    HWND altPressedIn;
 };
 
 MenuBarState& bar() {
@@ -269,31 +271,34 @@ bool HandleMenuBarMouse(Window* w, UINT message, POINT content) {
 }
 
 bool HandleMenuKey(Window* w, UINT message, WPARAM wParam) {
-    if (!w->menu || !menu::Items(w->menu)) {
-        return false;
-    }
     auto& state = bar();
+    bool hasBar = w->menu && menu::Items(w->menu);
     switch (message) {
     case WM_SYSKEYDOWN:
         if (wParam == VK_MENU) {
-            state.altAlone = true;
-            return true;
+            state.altPressedIn = w->self;
+            return hasBar;
         }
-        state.altAlone = false;
-        if (wParam == VK_F10) {
+        state.altPressedIn = nullptr;
+        if (wParam == VK_F10 && hasBar) {
             MenuLoop(w);
             return true;
         }
         return false;
     case WM_SYSKEYUP:
-        if (wParam == VK_MENU && state.altAlone) {
-            state.altAlone = false;
-            MenuLoop(w);
-            return true;
+        if (wParam == VK_MENU && state.altPressedIn == w->self) {
+            state.altPressedIn = nullptr;
+            if (hasBar) {
+                MenuLoop(w);
+                return true;
+            }
         }
         return false;
     case WM_SYSCHAR: {
-        state.altAlone = false;
+        state.altPressedIn = nullptr;
+        if (!hasBar) {
+            return false;
+        }
         int index = FindMnemonic(w, wParam);
         if (index >= 0) {
             Choose(w, index);
@@ -303,9 +308,13 @@ bool HandleMenuKey(Window* w, UINT message, WPARAM wParam) {
         return true;
     }
     default:
-        state.altAlone = false;
+        state.altPressedIn = nullptr;
         return false;
     }
+}
+
+void ForgetAltPress() {
+    bar().altPressedIn = nullptr;
 }
 
 } // namespace vx

@@ -71,5 +71,8 @@ int MenuBarHeight(const Window* w);
 void PaintMenuBar(Window* w);
 bool HandleMenuBarMouse(Window* w, UINT message, POINT content);
 bool HandleMenuKey(Window* w, UINT message, WPARAM wParam);
+// An Alt pressed so far no longer counts for menu mode (the focus or the active window
+// changed, a mouse button went down).
+void ForgetAltPress();
 
 } // namespace vx

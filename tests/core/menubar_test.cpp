@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -107,6 +108,50 @@ TEST_F(MenuBar, CloseFromTheDesktopAndAltF4SendWmClose) {
     // afterwards is no menu command.
     h.type("a");
     EXPECT_TRUE(g_commands.empty());
+}
+
+// Menu mode comes only from an Alt pressed and released in the window itself: an Alt
+// that was down when the focus came (Alt+Tab back), or a release whose press went
+// elsewhere, leaves the bar alone, so a letter typed next is no menu command.
+TEST_F(MenuBar, AltFromElsewhereNeverEntersMenuMode) {
+    struct Case {
+        const char* name;
+        std::function<void()> steps;
+    };
+    const Case cases[] = {
+        {"Alt+Tab away and back",
+         [&] {
+             h.keyDown(VK_MENU);
+             h.desktopFocus(nullptr);
+             h.desktopFocus(window, {VK_MENU});
+             h.keyUp(VK_MENU);
+         }},
+        {"focus back with Alt held",
+         [&] {
+             h.desktopFocus(window, {VK_MENU});
+             h.keyUp(VK_MENU);
+         }},
+        {"a release alone", [&] { h.keyUp(VK_MENU); }},
+        {"a press before the focus left",
+         [&] {
+             h.keyDown(VK_MENU);
+             h.desktopFocus(nullptr);
+             h.desktopFocus(window);
+             h.keyUp(VK_MENU);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.steps();
+        h.type("a");
+        EXPECT_TRUE(g_commands.empty());
+        g_commands.clear();
+    }
+    // The window's own Alt still works afterwards.
+    h.keyDown(VK_MENU);
+    h.keyUp(VK_MENU);
+    h.type("a");
+    EXPECT_EQ(g_commands, (std::vector<WPARAM>{1000}));
 }
 
 } // namespace

@@ -186,6 +186,31 @@ TEST_F(KeysTest, CloseAsksFirstAndEndsTheProgram) {
     EXPECT_EQ(h->exitCode(), 0);
 }
 
+// Alt+F4 as a desktop that owns the key delivers it: the dialog sees Alt go down, the
+// desktop closes the dialog, and the main window gets the focus with Alt still held and
+// then its release. The menu bar stays inactive: Enter presses Start, never "Close".
+TEST_F(KeysTest, AltF4OnADialogLeavesNoMenuMode) {
+    const std::pair<int, const char*> cases[] = {{IDM_ABOUT, "About Vexil...."},
+                                                 {IDM_SETUP, "Vexil Setup"}};
+    for (const auto& [id, title] : cases) {
+        SCOPED_TRACE(title);
+        h.reset();
+        app = AppState{};
+        start();
+        command(id);
+        HWND dlg = h->findWindow(title);
+        ASSERT_TRUE(dlg);
+        h->keyDown(VK_MENU);
+        h->closeWindow(dlg);
+        ASSERT_FALSE(h->findWindow(title));
+        h->desktopFocus(app.hWndMain, {VK_MENU});
+        h->keyUp(VK_MENU);
+        h->key(VK_RETURN);
+        EXPECT_EQ(openBoxText(), "");
+        EXPECT_EQ(app.bRunning, 1);
+    }
+}
+
 TEST_F(KeysTest, ClosingTheWindowEndsARunningProgramWithoutAsking) {
     start();
     command(ID_START);

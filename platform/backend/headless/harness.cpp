@@ -402,6 +402,42 @@ void Harness::closeWindow(HWND topLevel) {
     impl_->deliver(e);
 }
 
+void Harness::desktopFocus(HWND topLevel, const std::vector<int>& down) {
+    InputEvent e;
+    std::vector<int> released;
+    {
+        std::lock_guard guard(impl_->lock);
+        Window* w = FindWindowObject(topLevel ? topLevel : GetActiveWindow());
+        if (!w || !w->top) {
+            return;
+        }
+        e.native = w->top->native;
+        for (int vk = 1; vk < 256 && !topLevel; ++vk) {
+            if (GetKeyState(vk) < 0) {
+                released.push_back(vk);
+            }
+        }
+    }
+    auto keyElsewhere = [&](InputType type, int vk) {
+        InputEvent key;
+        key.type = type;
+        key.native = e.native;
+        key.vk = vk;
+        key.elsewhere = true;
+        impl_->deliver(key);
+    };
+    for (int vk : released) {
+        keyElsewhere(InputType::KeyUp, vk);
+    }
+    e.type = topLevel ? InputType::FocusIn : InputType::FocusOut;
+    impl_->deliver(e);
+    for (int vk : down) {
+        if (topLevel) {
+            keyElsewhere(InputType::KeyDown, vk);
+        }
+    }
+}
+
 void Harness::dragWindow(HWND topLevel, int x, int y) {
     InputEvent e;
     {

@@ -89,6 +89,11 @@ class Harness {
     void type(const std::string& text);
     // The desktop's close button of a top-level window.
     void closeWindow(HWND topLevel);
+    // The desktop gives the keyboard focus to a top-level window, or to another program's
+    // window when `topLevel` is null, and reports the keys that changed elsewhere as a
+    // desktop does: as the focus leaves, every key down is reported up; as it comes,
+    // the `down` keys (the Alt of an Alt+Tab, say) are reported down.
+    void desktopFocus(HWND topLevel, const std::vector<int>& down = {});
     // The user drags a top-level window so that its client area's top left is at (x, y).
     void dragWindow(HWND topLevel, int x, int y);
 

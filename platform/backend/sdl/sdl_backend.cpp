@@ -128,6 +128,7 @@ SdlBackend::SdlBackend()
     const std::string& dpiVariable = Program().dpiVariable;
     const char* dpiOverride = dpiVariable.empty() ? nullptr : std::getenv(dpiVariable.c_str());
     dpi_ = ChooseDpi(dpiOverride, xlib_.resourceDpi(), displayDpi);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_AddEventWatch(&SdlBackend::OnSdlEvent, this);
     SDL_StartTextInput();
 }
@@ -316,8 +317,15 @@ void SdlBackend::translate(const SDL_Event& ev) {
         e.native = ev.key.windowID;
         e.repeat = ev.key.repeat != 0;
         SetModifiers(e, key.mod);
+        e.elsewhere =
+            sawXEvents_ && lastXKeyEvent_ != (ev.type == SDL_KEYDOWN ? kXKeyPress : kXKeyRelease);
+        lastXKeyEvent_ = 0;
         break;
     }
+    case SDL_SYSWMEVENT:
+        sawXEvents_ = true;
+        lastXKeyEvent_ = XKeyEventTypeOf(ev.syswm.msg);
+        return;
     case SDL_TEXTINPUT: {
         e.type = InputType::Text;
         e.native = ev.text.windowID;
@@ -355,6 +363,7 @@ void SdlBackend::translateWindowEvent(const SDL_WindowEvent& ev) {
         e.type = InputType::Restored;
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+        lastXKeyEvent_ = 0;
         if (window) {
             window->flashing = false;
         }

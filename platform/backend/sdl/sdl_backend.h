@@ -124,6 +124,11 @@ class SdlBackend : public Backend {
     std::atomic<bool> sdlQueued_{true}; // SDL may hold events not yet taken
     SDL_threadID thread_;
     int dpi_ = 96;
+    // SDL reports the keys that went down or up elsewhere as a window gains or loses the
+    // focus as key events of its own; the X events it passes on tell them apart: a real
+    // press or release comes right after its X KeyPress or KeyRelease.
+    bool sawXEvents_ = false;
+    int lastXKeyEvent_ = 0; // the key event type of the last X event; 0: not a key event
     std::deque<InputEvent> events_;
     std::map<uint32_t, std::unique_ptr<NativeWindow>> windows_;
 };

@@ -203,6 +203,14 @@ std::optional<double> XlibLink::resourceDpi() const {
     return dpi;
 }
 
+int XKeyEventTypeOf(const SDL_SysWMmsg* message) {
+    if (!message || message->subsystem != SDL_SYSWM_X11) {
+        return 0;
+    }
+    int type = message->msg.x11.event.type;
+    return type == kXKeyPress || type == kXKeyRelease ? type : 0;
+}
+
 std::optional<double> DpiFromResources(const char* resources) {
     if (!resources) {
         return std::nullopt;

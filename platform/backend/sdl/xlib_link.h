@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+struct SDL_SysWMmsg;
+
 namespace vx::sdl {
 
 // While it lives, the loss of the X connection (the server ended or killed) ends the
@@ -74,6 +76,12 @@ class XlibLink {
     SetIOErrorHandlerFn setIOErrorHandler_ = nullptr;
     IOErrorHandler previousIOErrorHandler_ = nullptr;
 };
+
+// X protocol event codes of key presses and releases.
+constexpr int kXKeyPress = 2;
+constexpr int kXKeyRelease = 3;
+// kXKeyPress or kXKeyRelease for a window-system message that SDL passes on, else 0.
+int XKeyEventTypeOf(const SDL_SysWMmsg* message);
 
 // The DPI from a resource database text ("Xft.dpi:\t144" among other lines).
 std::optional<double> DpiFromResources(const char* resources);
