@@ -46,8 +46,8 @@ FileStamp stampOf(const struct stat& st) {
 
 enum class LoadResult { Loaded, Missing, Failed };
 
-// Reads a whole regular file; anything else (a FIFO, a device) is refused without opening
-// it for good: a FIFO opens without waiting for a writer.
+// Reads a whole regular file. Anything else (a FIFO, a device) is refused, and opening a
+// FIFO does not wait for a writer.
 LoadResult readWholeFile(const std::string& path, std::string& text, FileStamp& stamp) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
