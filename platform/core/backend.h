@@ -57,6 +57,9 @@ struct InputEvent {
     // focus; the desktop reports it as the focus moves. No window saw it happen.
     bool elsewhere = false;
     uint32_t ch = 0; // Text: the Unicode character
+    // Text typed by a letter key whose layout character is no Latin letter (Cyrillic, say):
+    // the letter of the key's place on the US layout, for shortcuts; else 0.
+    uint32_t usLetter = 0;
 };
 
 // How a native window should be made: the content size is the menu bar plus the client area.
@@ -109,6 +112,9 @@ class Backend {
     // The desktop clipboard (CF_TEXT bytes).
     virtual void setClipboardText(const std::string& text) = 0;
     virtual std::string clipboardText() = 0;
+
+    // The desktop's bell (MessageBeep).
+    virtual void beep() = 0;
 };
 
 } // namespace vx

@@ -531,6 +531,11 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg) {
         used = HandleDialogKey(dialog, msg);
         break;
     case WM_CHAR: {
+        if (msg->lParam & kUsLetterChar) {
+            MessageBeep(0);
+            used = true;
+            break;
+        }
         UINT code = DlgCode(GetFocus());
         if (!(code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS)) && msg->wParam > ' ') {
             used = HandleMnemonic(dialog, msg->wParam);

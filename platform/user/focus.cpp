@@ -1,4 +1,5 @@
 // Keyboard focus, activation, mouse capture and the keyboard state.
+#include "core/registry.h"
 #include "core/window.h"
 #include "user/user_state.h"
 
@@ -142,6 +143,9 @@ BOOL GetCursorPos(POINT* pt) {
 }
 
 BOOL MessageBeep(UINT) {
+    if (vx::registry().hasBackend()) {
+        vx::registry().backend().beep();
+    }
     return TRUE;
 }
 

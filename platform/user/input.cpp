@@ -155,8 +155,18 @@ void HandleKey(const InputEvent& e) {
 }
 
 void HandleText(const InputEvent& e) {
-    std::optional<unsigned char> ch = e.ch ? kernel::UnicodeToAnsiChar(e.ch) : std::nullopt;
+    if (e.ch == 0) {
+        return;
+    }
+    std::optional<unsigned char> ch = kernel::UnicodeToAnsiChar(e.ch);
+    LPARAM flags = MAKELPARAM(1, 0);
+    if (!ch && e.usLetter) {
+        // A shortcut letter on a non-Latin layout: the key's US letter, for accelerators.
+        ch = static_cast<unsigned char>(e.usLetter);
+        flags |= kUsLetterChar;
+    }
     if (!ch) {
+        MessageBeep(0); // the code page cannot hold it: refused, not lost in silence
         return;
     }
     // With Alt or Ctrl held, TranslateMessage makes the character of a letter or digit
@@ -168,8 +178,7 @@ void HandleText(const InputEvent& e) {
     bool system = false;
     HWND target = KeyTarget(&system);
     if (target) {
-        PostMessage(target, system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(*ch),
-                    MAKELPARAM(1, 0));
+        PostMessage(target, system ? WM_SYSCHAR : WM_CHAR, static_cast<WPARAM>(*ch), flags);
     }
 }
 

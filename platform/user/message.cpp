@@ -249,6 +249,10 @@ LRESULT DispatchMessage(const MSG* msg) {
         proc(msg->hwnd, WM_TIMER, msg->wParam, static_cast<DWORD>(NowMs()));
         return 0;
     }
+    if ((msg->message == WM_CHAR || msg->message == WM_SYSCHAR) && (msg->lParam & kUsLetterChar)) {
+        MessageBeep(0); // no accelerator took it, and it is not what the key typed
+        return 0;
+    }
     if (msg->message == WM_PAINT) {
         LRESULT r = SendMessage(msg->hwnd, WM_PAINT, 0, 0);
         // A window procedure that does not paint still has its update cleared, so that

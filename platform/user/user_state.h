@@ -44,6 +44,10 @@ struct UserState : Service {
 };
 
 UserState& user();
+// Set in the lParam of a WM_CHAR or WM_SYSCHAR whose character is not what the key typed
+// but the letter of its US place: it may select an accelerator, and is refused with a beep
+// if it reaches a window or a dialog's keyboard interface.
+constexpr LPARAM kUsLetterChar = LPARAM{1} << 25;
 std::string LowerCase(const std::string& s);
 int64_t NowMs();
 // Pumps the backend's input into the queue.

@@ -39,6 +39,11 @@ TEST_F(EditTest, TypedTextIsTheProgramsCodePage) {
     setFocus(e);
     h.type("5 \xE2\x82\xAC \xE2\x80\x9Ctea\xE2\x80\x9D caf\xC3\xA9");
     EXPECT_EQ(text(e), "5 \x80 \x93tea\x94 caf\xE9");
+    EXPECT_EQ(h.beeps(), 0);
+    // What the code page cannot hold is refused with the bell, not dropped in silence.
+    h.type("\xD0\x96\xE6\x97\xA5!"); // Cyrillic Zhe, a CJK character
+    EXPECT_EQ(text(e), "5 \x80 \x93tea\x94 caf\xE9!");
+    EXPECT_EQ(h.beeps(), 2);
 }
 
 TEST_F(EditTest, SetTextIsNotLimitedSendsNoChangeAndPutsTheCaretFirst) {

@@ -155,6 +155,30 @@ TEST_F(KeysTest, CommandLettersTypedIntoAnEditNeverReachIt) {
     EXPECT_EQ(text(app.hwndMinEdit), "1");
 }
 
+TEST_F(KeysTest, CommandLettersGoByTheKeysPlaceOnANonLatinLayout) {
+    // A Russian layout: the keys S, C, R and A type these Cyrillic letters.
+    const uint32_t kS = 0x44B, kC = 0x441, kR = 0x43A, kA = 0x444;
+    start();
+    h->advance(100);
+    h->clickCenter(app.hwndMinEdit);
+    h->keyOnLayout('A', kA); // no command: refused, and the edit is left alone
+    EXPECT_EQ(text(app.hwndMinEdit), "1");
+    EXPECT_EQ(h->beeps(), 1);
+    h->keyOnLayout('S', kS);
+    EXPECT_EQ(app.bRunning, 1);
+    h->keyOnLayout('C', kC);
+    ASSERT_EQ(openBoxText(), "Timer Stopped");
+    h->answerBox(IDOK);
+    EXPECT_EQ(app.bRunning, 0);
+    h->keyOnLayout('S', kS);
+    h->keyOnLayout('R', kR - 0x20, true); // Shift: the upper-case letter's command
+    ASSERT_EQ(openBoxText(), "Reset Timer?");
+    h->answerBox(IDOK);
+    EXPECT_EQ(app.bRunning, 0);
+    EXPECT_EQ(text(app.hwndMinEdit), "1");
+    EXPECT_EQ(h->beeps(), 1);
+}
+
 TEST_F(KeysTest, KeysWhileABoxIsUpDoNothingToTheMainWindow) {
     start();
     h->advance(100);

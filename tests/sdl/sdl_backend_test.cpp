@@ -57,6 +57,25 @@ TEST(SdlKeys, MapToVirtualKeys) {
     }
 }
 
+TEST(SdlKeys, ShortcutLettersOfNonLatinLayoutsGoByTheKeysPlace) {
+    struct Case {
+        SDL_Keycode key;
+        SDL_Scancode scancode;
+        Uint16 mod;
+        uint32_t letter;
+    } const cases[] = {
+        {0x44B, SDL_SCANCODE_S, KMOD_NONE, 's'}, // Russian: the S key types a Cyrillic letter
+        {0x44B, SDL_SCANCODE_S, KMOD_LSHIFT, 'S'},
+        {0x3C3, SDL_SCANCODE_S, KMOD_CAPS, 'S'}, // Greek sigma, Caps Lock
+        {SDLK_s, SDL_SCANCODE_S, KMOD_NONE, 0},  // a Latin layout types its own letters
+        {SDLK_z, SDL_SCANCODE_Y, KMOD_NONE, 0},  // German: Z where US has Y
+        {0xE9, SDL_SCANCODE_2, KMOD_NONE, 0},    // not a letter key
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UsLetterOf(c.key, c.scancode, c.mod), c.letter) << c.key;
+    }
+}
+
 TEST(SdlDpi, OverrideResourcesDisplayThenDefault) {
     struct Case {
         const char* override;
@@ -208,11 +227,19 @@ TEST_F(SdlOffscreen, TranslatesSdlEvents) {
     std::strcpy(e.text.text, "\xC3\xA9\xE2\x82\xAC");
     push(e);
     e = {};
+    e.key = {SDL_KEYDOWN, 0, native, SDL_PRESSED, 0, 0, 0, {SDL_SCANCODE_S, 0x44B, KMOD_NONE, 0}};
+    push(e);
+    e = {};
+    e.text.type = SDL_TEXTINPUT;
+    e.text.windowID = native;
+    std::strcpy(e.text.text, "\xD1\x8B"); // what the S key types on a Russian layout
+    push(e);
+    e = {};
     e.window = {SDL_WINDOWEVENT, 0, native, SDL_WINDOWEVENT_CLOSE, 0, 0, 0, 0, 0};
     push(e);
 
     std::vector<InputEvent> got = drain();
-    ASSERT_EQ(got.size(), 8u);
+    ASSERT_EQ(got.size(), 10u);
     EXPECT_EQ(got[0].type, InputType::MouseDown);
     EXPECT_EQ(got[0].native, native);
     EXPECT_EQ(got[0].button, 1);
@@ -235,7 +262,12 @@ TEST_F(SdlOffscreen, TranslatesSdlEvents) {
     EXPECT_EQ(got[5].type, InputType::Text);
     EXPECT_EQ(got[5].ch, 0xE9u);
     EXPECT_EQ(got[6].ch, 0x20ACu); // each character is passed on; the layer maps it
-    EXPECT_EQ(got[7].type, InputType::Close);
+    EXPECT_EQ(got[5].usLetter, 0u);
+    EXPECT_EQ(got[7].type, InputType::KeyDown);
+    EXPECT_EQ(got[7].vk, 'S');
+    EXPECT_EQ(got[8].ch, 0x44Bu);
+    EXPECT_EQ(got[8].usLetter, static_cast<uint32_t>('s'));
+    EXPECT_EQ(got[9].type, InputType::Close);
     EXPECT_TRUE(drain().empty());
 }
 

@@ -39,6 +39,7 @@ class FakeBackend : public vx::Backend {
     void present(uint32_t, const vx::gdi::Surface&, int, int, int, int) override {}
     void setClipboardText(const std::string&) override {}
     std::string clipboardText() override { return {}; }
+    void beep() override {}
 
     FakeClock clock_;
 };

@@ -165,7 +165,8 @@ struct Harness::Impl {
         return true;
     }
 
-    void keyEvent(InputType type, int vk, bool shift, bool ctrl, bool alt, uint32_t ch = 0) {
+    void keyEvent(InputType type, int vk, bool shift, bool ctrl, bool alt, uint32_t ch = 0,
+                  uint32_t usLetter = 0) {
         InputEvent e;
         e.type = type;
         e.vk = vk;
@@ -173,6 +174,7 @@ struct Harness::Impl {
         e.ctrl = ctrl;
         e.alt = alt;
         e.ch = ch;
+        e.usLetter = usLetter;
         deliver(e);
     }
 };
@@ -362,6 +364,19 @@ void Harness::keyWithText(int vk, uint32_t ch, bool shift, bool ctrl, bool alt) 
     keyDown(vk, shift, ctrl, alt);
     impl_->keyEvent(InputType::Text, 0, shift, ctrl, alt, ch);
     keyUp(vk, shift, ctrl, alt);
+}
+
+void Harness::keyOnLayout(int vk, uint32_t ch, bool shift) {
+    uint32_t letter = static_cast<uint32_t>(shift ? vk : vk - 'A' + 'a');
+    if (shift) {
+        impl_->keyEvent(InputType::KeyDown, VK_SHIFT, true, false, false);
+    }
+    impl_->keyEvent(InputType::KeyDown, vk, shift, false, false);
+    impl_->keyEvent(InputType::Text, 0, shift, false, false, ch, letter);
+    impl_->keyEvent(InputType::KeyUp, vk, shift, false, false);
+    if (shift) {
+        impl_->keyEvent(InputType::KeyUp, VK_SHIFT, false, false, false);
+    }
 }
 
 void Harness::type(const std::string& text) {
@@ -713,6 +728,11 @@ std::optional<Picture> ReadPng(const std::string& path) {
         }
     }
     return picture;
+}
+
+int Harness::beeps() const {
+    std::lock_guard guard(impl_->lock);
+    return impl_->backend->beeps();
 }
 
 std::string Harness::clipboardText() const {

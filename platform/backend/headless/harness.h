@@ -85,6 +85,9 @@ class Harness {
     // A key that the desktop also reports as typed text although a modifier is held, as
     // some desktops do for Alt+letter.
     void keyWithText(int vk, uint32_t ch, bool shift, bool ctrl, bool alt);
+    // A letter key (by its US place, 'A'..'Z') on a layout where it types `ch`, a Cyrillic
+    // letter say.
+    void keyOnLayout(int vk, uint32_t ch, bool shift = false);
     // Types UTF-8 text: each character as its key down, character and key up.
     void type(const std::string& text);
     // The desktop's close button of a top-level window.
@@ -120,6 +123,8 @@ class Harness {
     void snapshot(HWND topLevel, const std::string& name) const;
     // Clipboard text as another program would paste it.
     std::string clipboardText() const;
+    // How often the program has rung the bell (MessageBeep).
+    int beeps() const;
 
   private:
     void run(std::function<int()> body, bool loopAfter);

@@ -62,8 +62,10 @@ class HeadlessBackend : public Backend {
     void present(uint32_t native, const gdi::Surface&, int, int, int, int) override;
     void setClipboardText(const std::string& text) override { clipboard_ = text; }
     std::string clipboardText() override { return clipboard_; }
+    void beep() override { ++beeps_; }
 
     // Test side; call with the lock held.
+    int beeps() const { return beeps_; }
     VirtualClock& virtualClock() { return clock_; }
     void push(const InputEvent& event) { events_.push_back(event); }
     // Lets the program thread run again.
@@ -95,6 +97,7 @@ class HeadlessBackend : public Backend {
     uint32_t nextNative_ = 1;
     std::map<uint32_t, NativeRecord> natives_;
     std::string clipboard_;
+    int beeps_ = 0;
 };
 
 } // namespace vx::test

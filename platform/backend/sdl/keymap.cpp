@@ -192,4 +192,13 @@ int VirtualKeyOf(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod) {
     return 0;
 }
 
+uint32_t UsLetterOf(SDL_Keycode key, SDL_Scancode scancode, Uint16 mod) {
+    bool latin = (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z');
+    if (latin || key < 0x80 || scancode < SDL_SCANCODE_A || scancode > SDL_SCANCODE_Z) {
+        return 0;
+    }
+    bool upper = ((mod & KMOD_SHIFT) != 0) != ((mod & KMOD_CAPS) != 0);
+    return static_cast<uint32_t>((upper ? 'A' : 'a') + (scancode - SDL_SCANCODE_A));
+}
+
 } // namespace vx::sdl

@@ -314,6 +314,9 @@ void SdlBackend::translate(const SDL_Event& ev) {
             return;
         }
         e.type = ev.type == SDL_KEYDOWN ? InputType::KeyDown : InputType::KeyUp;
+        if (ev.type == SDL_KEYDOWN) {
+            pendingUsLetter_ = UsLetterOf(key.sym, key.scancode, key.mod);
+        }
         e.native = ev.key.windowID;
         e.repeat = ev.key.repeat != 0;
         SetModifiers(e, key.mod);
@@ -332,11 +335,15 @@ void SdlBackend::translate(const SDL_Event& ev) {
         SetModifiers(e, SDL_GetModState());
         std::string_view text = ev.text.text;
         for (size_t i = 0; i < text.size();) {
+            size_t start = i;
             if (std::optional<char32_t> ch = kernel::NextUtf8Char(text, i)) {
                 e.ch = *ch;
+                // Only a text of one character is what the key itself typed.
+                e.usLetter = start == 0 && i == text.size() ? pendingUsLetter_ : 0;
                 events_.push_back(e);
             }
         }
+        pendingUsLetter_ = 0;
         return;
     }
     case SDL_WINDOWEVENT:
@@ -624,6 +631,12 @@ void SdlBackend::present(uint32_t native, const gdi::Surface& surface, int x, in
 void SdlBackend::setClipboardText(const std::string& text) {
     displayTouched_ = true;
     SDL_SetClipboardText(kernel::AnsiToUtf8(text).c_str());
+}
+
+void SdlBackend::beep() {
+    if (display_) {
+        xlib_.bell(display_);
+    }
 }
 
 std::string SdlBackend::clipboardText() {

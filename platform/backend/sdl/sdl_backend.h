@@ -90,6 +90,7 @@ class SdlBackend : public Backend {
 
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() override;
+    void beep() override;
 
   private:
     SdlBackend();
@@ -114,6 +115,9 @@ class SdlBackend : public Backend {
     SystemClock clock_;
     XlibLink xlib_;
     void* display_ = nullptr; // SDL's X connection, once a window exists
+    // The US letter of the key down whose layout character is no Latin letter, for the
+    // text it types next (0: none).
+    uint32_t pendingUsLetter_ = 0;
     int displayFd_ = -1;
     int64_t settleAtMs_ = -1; // when to pump once more after a focus change (steady ms)
     // Xlib may hold unsent requests or events read along with replies: set by every call

@@ -53,6 +53,8 @@ XlibLink::XlibLink() {
     }
     connectionNumber_ = Symbol<ConnectionNumberFn>(library_, "XConnectionNumber");
     eventsQueued_ = Symbol<EventsQueuedFn>(library_, "XEventsQueued");
+    bell_ = Symbol<BellFn>(library_, "XBell");
+    flush_ = Symbol<FlushFn>(library_, "XFlush");
     openDisplay_ = Symbol<OpenDisplayFn>(library_, "XOpenDisplay");
     closeDisplay_ = Symbol<CloseDisplayFn>(library_, "XCloseDisplay");
     resourceManagerString_ = Symbol<ResourceStringFn>(library_, "XResourceManagerString");
@@ -72,6 +74,13 @@ XlibLink::~XlibLink() {
     }
     if (library_) {
         dlclose(library_);
+    }
+}
+
+void XlibLink::bell(void* display) const {
+    if (display && bell_ && flush_) {
+        bell_(display, 0);
+        flush_(display);
     }
 }
 

@@ -44,11 +44,15 @@ class XlibLink {
     // window menu and close, a minimise button only when `minimizable`, no maximise and no
     // sizing. Call before the window is mapped.
     void setFixedFrame(SDL_Window* window, bool minimizable) const;
+    // Rings the display's bell at its base volume.
+    void bell(void* display) const;
     // Xft.dpi of the X resources (what desktops set for scaling); nullopt when unset.
     std::optional<double> resourceDpi() const;
 
   private:
     using ConnectionNumberFn = int (*)(void*);
+    using BellFn = int (*)(void*, int);
+    using FlushFn = int (*)(void*);
     using EventsQueuedFn = int (*)(void*, int);
     using OpenDisplayFn = void* (*)(const char*);
     using CloseDisplayFn = int (*)(void*);
@@ -64,6 +68,8 @@ class XlibLink {
     void* library_ = nullptr;
     bool available_ = false;
     ConnectionNumberFn connectionNumber_ = nullptr;
+    BellFn bell_ = nullptr;
+    FlushFn flush_ = nullptr;
     EventsQueuedFn eventsQueued_ = nullptr;
     OpenDisplayFn openDisplay_ = nullptr;
     CloseDisplayFn closeDisplay_ = nullptr;
