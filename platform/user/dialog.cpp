@@ -2,6 +2,7 @@
 // (Tab, arrows in groups, Enter, Esc, mnemonics), modal loops and the dialog functions.
 #include "core/window.h"
 #include "user/dialog_internal.h"
+#include "user/dialog_units.h"
 #include "user/user_state.h"
 
 #include <cctype>
@@ -20,7 +21,7 @@ struct DialogData {
     DLGPROC proc = nullptr;
     HFONT font;
     bool ownsFont = false;
-    int baseX = 8, baseY = 16;
+    DialogUnits units;
     bool ended = false;
     int result = 0;
     WORD defId = IDOK;
@@ -248,7 +249,7 @@ void RegisterDialogClass() {
 }
 
 // Base units of a dialog font: the average width of the alphabet and the cell height.
-void FontBaseUnits(HFONT font, int* bx, int* by) {
+DialogUnits FontUnits(HFONT font) {
     gdi::Surface scratch(1, 1);
     HDC hdc = gdi::CreateDisplayDC(&scratch, 0, 0, gdi::Region(), HWND());
     SelectObject(hdc, font);
@@ -258,13 +259,8 @@ void FontBaseUnits(HFONT font, int* bx, int* by) {
     SIZE size{};
     GetTextExtentPoint(hdc, letters, 52, &size);
     gdi::ReleaseDisplayDC(hdc);
-    *bx = (size.cx / 26 + 1) / 2;
-    *by = tm.tmHeight;
-    if (*bx <= 0 || *by <= 0) {
-        SIZE sys = gdi::SystemFontBaseUnits();
-        *bx = sys.cx;
-        *by = sys.cy;
-    }
+    DialogUnits units{(size.cx / 26 + 1) / 2, tm.tmHeight};
+    return units.baseX > 0 && units.baseY > 0 ? units : SystemFontUnits();
 }
 
 } // namespace
@@ -283,21 +279,15 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const res::Dialog* tmpl, HWND owne
                                 VARIABLE_PITCH | FF_SWISS, tmpl->fontFace);
         data->ownsFont = static_cast<bool>(data->font);
     }
-    if (data->font) {
-        FontBaseUnits(data->font, &data->baseX, &data->baseY);
-    } else {
-        SIZE sys = gdi::SystemFontBaseUnits();
-        data->baseX = sys.cx;
-        data->baseY = sys.cy;
-    }
-    int bx = data->baseX, by = data->baseY;
+    data->units = data->font ? FontUnits(data->font) : SystemFontUnits();
     // The template gives the client size; the window adds its frame and caption.
     DWORD style = (tmpl->style & ~WS_VISIBLE & ~WS_CHILD) | WS_POPUP;
     if (style & DS_MODALFRAME) {
         style |= WS_DLGFRAME;
     }
-    int clientW = tmpl->cx * bx / 4, clientH = tmpl->cy * by / 8;
-    POINT pos{tmpl->x * bx / 4, tmpl->y * by / 8};
+    RECT frame = data->units.toPixels(RECT{tmpl->x, tmpl->y, tmpl->cx, tmpl->cy});
+    int clientW = frame.right, clientH = frame.bottom;
+    POINT pos{frame.left, frame.top};
     if (owner && !(tmpl->style & DS_ABSALIGN)) {
         ClientToScreen(owner, &pos);
     }
@@ -330,9 +320,11 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const res::Dialog* tmpl, HWND owne
             (item.style & 0x0F) == BS_DEFPUSHBUTTON) {
             raw->defId = item.id;
         }
-        HWND control = CreateWindow(item.className, item.text ? item.text : "", itemStyle,
-                                    item.x * bx / 4, item.y * by / 8, item.cx * bx / 4,
-                                    item.cy * by / 8, dlg, HMENU(item.id), inst, nullptr);
+        RECT place{item.x, item.y, item.cx, item.cy};
+        MapDialogRect(dlg, &place);
+        HWND control =
+            CreateWindow(item.className, item.text ? item.text : "", itemStyle, place.left,
+                         place.top, place.right, place.bottom, dlg, HMENU(item.id), inst, nullptr);
         if (control && raw->font) {
             SendMessage(control, WM_SETFONT, static_cast<WPARAM>(raw->font), 0);
         }
@@ -681,9 +673,6 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
     if (!data || !rect) {
         return FALSE;
     }
-    rect->left = rect->left * data->baseX / 4;
-    rect->right = rect->right * data->baseX / 4;
-    rect->top = rect->top * data->baseY / 8;
-    rect->bottom = rect->bottom * data->baseY / 8;
+    *rect = data->units.toPixels(*rect);
     return TRUE;
 }

@@ -16,7 +16,7 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const res::Dialog* tmpl, HWND owne
                               LPARAM param, const DialogOptions& options = {});
 // Runs a dialog modally until EndDialog; returns its result (-1 when it cannot be made).
 // `disableAll` disables every top-level window of the program, not only the owner.
-int RunModalDialog(HINSTANCE inst, const res::Dialog* tmpl, HWND owner, DLGPROC proc,
-                   LPARAM param, const DialogOptions& options, bool disableAll);
+int RunModalDialog(HINSTANCE inst, const res::Dialog* tmpl, HWND owner, DLGPROC proc, LPARAM param,
+                   const DialogOptions& options, bool disableAll);
 
 } // namespace vx

@@ -2,6 +2,7 @@
 // their mnemonics, the mouse (press, drag, release on an item) and the keyboard (Alt and
 // the letter; Alt or F10 alone enters menu mode, where arrows, Enter and Esc work).
 #include "core/window.h"
+#include "user/dialog_units.h"
 #include "user/menu_data.h"
 #include "user/user_state.h"
 
@@ -53,7 +54,7 @@ std::vector<RECT> Layout(const Window* w) {
         return rects;
     }
     HDC hdc = gdi::CreateDisplayDC(w->top->surface.get(), 0, 0, gdi::Region(), w->self);
-    int pad = LOWORD(GetDialogBaseUnits()) * 3 / 4;
+    int pad = SystemFontUnits().toPixels(RECT{3, 0, 0, 0}).left; // three units of space
     int x = pad / 2;
     int h = GetSystemMetrics(SM_CYMENU);
     for (const menu::Item& item : *items) {

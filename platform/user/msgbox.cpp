@@ -2,6 +2,7 @@
 #include "core/boxlog.h"
 #include "core/window.h"
 #include "user/dialog_internal.h"
+#include "user/dialog_units.h"
 #include "user/user_state.h"
 
 #include <algorithm>
@@ -127,8 +128,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const char* icon = IconNameOf(type);
 
     // Measure the text in the system font to lay the box out in dialog units.
-    SIZE base = gdi::SystemFontBaseUnits();
-    int bx = base.cx, by = base.cy;
+    DialogUnits units = SystemFontUnits();
     gdi::Surface scratch(1, 1);
     HDC hdc = gdi::CreateDisplayDC(&scratch, 0, 0, gdi::Region(), HWND());
     int maxTextPx = std::max(GetSystemMetrics(SM_CXSCREEN) * 5 / 8 - (icon ? 48 : 0), 160);
@@ -138,8 +138,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     SIZE captionSize{};
     GetTextExtentPoint(hdc, title.c_str(), static_cast<int>(title.size()), &captionSize);
     gdi::ReleaseDisplayDC(hdc);
-    auto toDuX = [&](int px) { return static_cast<int16_t>((px * 4 + bx - 1) / bx); };
-    auto toDuY = [&](int px) { return static_cast<int16_t>((px * 8 + by - 1) / by); };
+    auto toDuX = [&](int px) { return static_cast<int16_t>(units.widthInUnits(px)); };
+    auto toDuY = [&](int px) { return static_cast<int16_t>(units.heightInUnits(px)); };
 
     const int16_t margin = 8, iconSize = 16, buttonW = 40, buttonH = 14, gap = 8;
     int16_t textW = toDuX(textRect.right - textRect.left);
