@@ -7,6 +7,7 @@
 #include "windows.h"
 
 #include <algorithm>
+#include <array>
 #include <cairo.h>
 #include <cmath>
 #include <cstring>
@@ -180,97 +181,140 @@ void SetColor(cairo_t* cr, uint32_t rgb) {
                          (rgb & 0xFF) / 255.0);
 }
 
-void Disc(cairo_t* cr, double cx, double cy, double r, uint32_t fill) {
-    cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    SetColor(cr, fill);
+// IDI_APPLICATION: a white window with a blue caption.
+void DrawApplicationIcon(cairo_t* cr) {
+    cairo_rectangle(cr, 2.5, 3.5, 27, 25);
+    SetColor(cr, 0xFFFFFF);
     cairo_fill_preserve(cr);
     SetColor(cr, 0x000000);
-    cairo_set_line_width(cr, 1.5);
+    cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-}
-
-// A speech balloon: a disc with a small tail at its lower left.
-void Balloon(cairo_t* cr, uint32_t fill) {
-    cairo_new_path(cr);
-    cairo_move_to(cr, 6, 31);
-    cairo_line_to(cr, 9, 23);
-    cairo_line_to(cr, 15, 26);
-    cairo_close_path(cr);
-    SetColor(cr, fill);
-    cairo_fill_preserve(cr);
-    SetColor(cr, 0x000000);
-    cairo_set_line_width(cr, 1.5);
-    cairo_stroke(cr);
-    Disc(cr, 16, 14, 13, fill);
-    // Cover the seam between tail and disc.
-    cairo_new_path(cr);
-    cairo_move_to(cr, 8.5, 25);
-    cairo_line_to(cr, 10, 22);
-    cairo_line_to(cr, 14, 24.5);
-    cairo_close_path(cr);
-    SetColor(cr, fill);
+    cairo_rectangle(cr, 3, 4, 26, 5);
+    SetColor(cr, 0x000080);
     cairo_fill(cr);
 }
 
-void Bar(cairo_t* cr, double x0, double y0, double x1, double y1, double width, uint32_t color) {
-    cairo_new_path(cr);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_width(cr, width);
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    SetColor(cr, color);
-    cairo_stroke(cr);
-}
+// The message box icons as Windows 3.1 drew them: 32 x 32 pictures in the VGA colours,
+// one letter a pixel: K black, W white, R red, Y yellow, B blue, '.' transparent.
+using PixelArt = std::array<const char*, kSystemIconSize>;
 
-void Dot(cairo_t* cr, double cx, double cy, double r, uint32_t color) {
-    cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
-    SetColor(cr, color);
-    cairo_fill(cr);
-}
+constexpr PixelArt kStopIcon = {
+    ".........KKKKKKKKKKKKKK.........", "........KKWWWWWWWWWWWWKK........",
+    ".......KKWWWWWWWWWWWWWWKK.......", "......KKWRRRRRRRRRRRRRRWKK......",
+    ".....KKWRRRRRRRRRRRRRRRRWKK.....", "....KKWRRRRRRRRRRRRRRRRRRWKK....",
+    "...KKWRRRRRRRRRRRRRRRRRRRRWKK...", "..KKWRRRRRRRRRRRRRRRRRRRRRRWKK..",
+    ".KKWRRRRRRRRRRRRRRRRRRRRRRRRWKK.", "KKWRRRRRRRRRRRRRRRRRRRRRRRRRRWKK",
+    "KWWRRRRRRRRRRRRRRRRRRRRRRRRRRWWK", "KWWRRRRRRRRRRRRRRRRRRRRRRRRRRWWK",
+    "KWWRRWWWRRWWWWWRRWWWRRWWWWRRRWWK", "KWWRWRRRWRRRWRRRWRRRWRWRRRWRRWWK",
+    "KWWRWRRRRRRRWRRRWRRRWRWRRRWRRWWK", "KWWRRWWWRRRRWRRRWRRRWRWWWWRRRWWK",
+    "KWWRRRRRWRRRWRRRWRRRWRWRRRRRRWWK", "KWWRWRRRWRRRWRRRWRRRWRWRRRRRRWWK",
+    "KWWRRWWWRRRRWRRRRWWWRRWRRRRRRWWK", "KWWRRRRRRRRRRRRRRRRRRRRRRRRRRWWK",
+    "KWWRRRRRRRRRRRRRRRRRRRRRRRRRRWWK", "KWWRRRRRRRRRRRRRRRRRRRRRRRRRRWWK",
+    "KKWRRRRRRRRRRRRRRRRRRRRRRRRRRWKK", ".KKWRRRRRRRRRRRRRRRRRRRRRRRRWKK.",
+    "..KKWRRRRRRRRRRRRRRRRRRRRRRWKK..", "...KKWRRRRRRRRRRRRRRRRRRRRWKK...",
+    "....KKWRRRRRRRRRRRRRRRRRRWKK....", ".....KKWRRRRRRRRRRRRRRRRWKK.....",
+    "......KKWRRRRRRRRRRRRRRWKK......", ".......KKWWWWWWWWWWWWWWKK.......",
+    "........KKWWWWWWWWWWWWKK........", ".........KKKKKKKKKKKKKK.........",
+};
 
-void DrawSystemIcon(cairo_t* cr, int id) {
+constexpr PixelArt kExclamationIcon = {
+    "................................", "...........KKKKKKKKKK...........",
+    ".........KKKYYYYYYYYKKK.........", ".......KKYYYYYYYYYYYYYYKK.......",
+    "......KKYYYYYYYYYYYYYYYYKK......", ".....KYYYYYYYYYYYYYYYYYYYYK.....",
+    "....KYYYYYYYYYKKKKYYYYYYYYYK....", "...KKYYYYYYYYYKKKKYYYYYYYYYKK...",
+    "...KYYYYYYYYYYKKKKYYYYYYYYYYK...", "..KYYYYYYYYYYYKKKKYYYYYYYYYYYK..",
+    "..KYYYYYYYYYYYKKKKYYYYYYYYYYYK..", ".KKYYYYYYYYYYYKKKKYYYYYYYYYYYKK.",
+    ".KYYYYYYYYYYYYKKKKYYYYYYYYYYYYK.", ".KYYYYYYYYYYYYKKKKYYYYYYYYYYYYK.",
+    ".KYYYYYYYYYYYYKKKKYYYYYYYYYYYYK.", ".KYYYYYYYYYYYYKKKKYYYYYYYYYYYYK.",
+    ".KYYYYYYYYYYYYYKKYYYYYYYYYYYYYK.", ".KYYYYYYYYYYYYYKKYYYYYYYYYYYYYK.",
+    ".KYYYYYYYYYYYYYKKYYYYYYYYYYYYYK.", ".KYYYYYYYYYYYYYKKYYYYYYYYYYYYYK.",
+    ".KKYYYYYYYYYYYYYYYYYYYYYYYYYYKK.", "..KYYYYYYYYYYYYYYYYYYYYYYYYYYK..",
+    "..KYYYYYYYYYYYKKKKYYYYYYYYYYYK..", "...KYYYYYYYYYYKKKKYYYYYYYYYYK...",
+    "...KKYYYYYYYYYKKKKYYYYYYYYYKK...", "....KYYYYYYYYYKKKKYYYYYYYYYK....",
+    ".....KYYYYYYYYYYYYYYYYYYYYK.....", "......KKYYYYYYYYYYYYYYYYKK......",
+    ".......KKYYYYYYYYYYYYYYKK.......", ".........KKKYYYYYYYYKKK.........",
+    "...........KKKKKKKKKK...........", "................................",
+};
+
+constexpr PixelArt kInformationIcon = {
+    "................................", "...........KKKKKKKKKK...........",
+    ".........KKKWWWWWWWWKKK.........", ".......KKWWWWWWWWWWWWWWKK.......",
+    "......KKWWWWWWWWWWWWWWWWKK......", ".....KWWWWWWWWBBBBWWWWWWWWK.....",
+    "....KWWWWWWWWWBBBBWWWWWWWWWK....", "...KKWWWWWWWWWBBBBWWWWWWWWWKK...",
+    "...KWWWWWWWWWWBBBBWWWWWWWWWWK...", "..KWWWWWWWWWWWWWWWWWWWWWWWWWWK..",
+    "..KWWWWWWWWWWWWWWWWWWWWWWWWWWK..", ".KKWWWWWWWWWBBBBBBWWWWWWWWWWWKK.",
+    ".KWWWWWWWWWWBBBBBBWWWWWWWWWWWWK.", ".KWWWWWWWWWWWWBBBBWWWWWWWWWWWWK.",
+    ".KWWWWWWWWWWWWBBBBWWWWWWWWWWWWK.", ".KWWWWWWWWWWWWBBBBWWWWWWWWWWWWK.",
+    ".KWWWWWWWWWWWWBBBBWWWWWWWWWWWWK.", ".KWWWWWWWWWWWWBBBBWWWWWWWWWWWWK.",
+    ".KWWWWWWWWWWWWBBBBWWWWWWWWWWWWK.", ".KWWWWWWWWWWWWBBBBWWWWWWWWWWWWK.",
+    ".KKWWWWWWWWWWWBBBBWWWWWWWWWWWKK.", "..KWWWWWWWWWWWBBBBWWWWWWWWWWWK..",
+    "..KWWWWWWWWWWWBBBBWWWWWWWWWWWK..", "...KWWWWWWWBBBBBBBBBBWWWWWWWK...",
+    "...KKWWWWWWBBBBBBBBBBWWWWWWKK...", "....KWWWWWWWWWWWWWWWWWWWWWWK....",
+    ".....KWWWWWWWWWWWWWWWWWWWWK.....", "......KKWWWWWWWWWWWWWWWWKK......",
+    ".......KKWWWWWWWWWWWWWWKK.......", ".........KKKWWWWWWWWKKK.........",
+    "...........KKKKKKKKKK...........", "................................",
+};
+
+constexpr PixelArt kQuestionIcon = {
+    "................................", "...........KKKKKKKKKK...........",
+    ".........KKKWWWWWWWWKKK.........", ".......KKWWWWWWWWWWWWWWKK.......",
+    "......KKWWWWWWWWWWWWWWWWKK......", ".....KWWWWWWWWWWWWWWWWWWWWK.....",
+    "....KWWWWWWWWWWWWWWWWWWWWWWK....", "...KKWWWWWWWWWWWWWWWWWWWWWWKK...",
+    "...KWWWWWWWWWWBBBBWWWWWWWWWWK...", "..KWWWWWWWWWWBBWWBBWWWWWWWWWWK..",
+    "..KWWWWWWWWWBBWWWWBBWWWWWWWWWK..", ".KKWWWWWWWWWBBWWWWBBWWWWWWWWWKK.",
+    ".KWWWWWWWWWWWWWWWWBBWWWWWWWWWWK.", ".KWWWWWWWWWWWWWWWBBWWWWWWWWWWWK.",
+    ".KWWWWWWWWWWWWWWBBWWWWWWWWWWWWK.", ".KWWWWWWWWWWWWWBBWWWWWWWWWWWWWK.",
+    ".KWWWWWWWWWWWWWBBWWWWWWWWWWWWWK.", ".KWWWWWWWWWWWWWBBWWWWWWWWWWWWWK.",
+    ".KWWWWWWWWWWWWWWWWWWWWWWWWWWWWK.", ".KWWWWWWWWWWWWWBBWWWWWWWWWWWWWK.",
+    ".KKWWWWWWWWWWWWBBWWWWWWWWWWWWKK.", "..KWWWWWWWWWWWWWWWWWWWWWWWWWWK..",
+    "..KWWWWWWWWWWWWWWWWWWWWWWWWWWK..", "...KWWWWWWWWWWWWWWWWWWWWWWWWK...",
+    "...KKWWWWWWWWWWWWWWWWWWWWWWKK...", "....KWWWWWWWWWWWWWWWWWWWWWWK....",
+    ".....KWWWWWWWWWWWWWWWWWWWWK.....", "......KKWWWWWWWWWWWWWWWWKK......",
+    ".......KKWWWWWWWWWWWWWWKK.......", ".........KKKWWWWWWWWKKK.........",
+    "...........KKKKKKKKKK...........", "................................",
+};
+
+const PixelArt* BoxIconArt(int id) {
     switch (id) {
-    case 32513: // IDI_HAND: a red stop disc with a white cross
-        Disc(cr, 16, 16, 14.5, 0xFF0000);
-        Bar(cr, 10, 10, 22, 22, 4, 0xFFFFFF);
-        Bar(cr, 22, 10, 10, 22, 4, 0xFFFFFF);
-        break;
-    case 32514: // IDI_QUESTION: a white balloon with a question mark
-        Balloon(cr, 0xFFFFFF);
-        cairo_new_path(cr);
-        cairo_set_line_width(cr, 3.5);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-        cairo_arc(cr, 16, 10, 4.5, M_PI, 2.2 * M_PI);
-        cairo_line_to(cr, 16, 16);
-        cairo_line_to(cr, 16, 18);
-        SetColor(cr, 0x0000C0);
-        cairo_stroke(cr);
-        Dot(cr, 16, 22.5, 2.2, 0x0000C0);
-        break;
-    case 32515: // IDI_EXCLAMATION: a yellow disc with an exclamation mark
-        Disc(cr, 16, 16, 14.5, 0xFFFF00);
-        Bar(cr, 16, 7, 16, 18, 4.5, 0x000000);
-        Dot(cr, 16, 24, 2.5, 0x000000);
-        break;
-    case 32516: // IDI_ASTERISK: a white balloon with a blue "i"
-        Balloon(cr, 0xFFFFFF);
-        Dot(cr, 16, 7.5, 2.5, 0x0000FF);
-        Bar(cr, 16, 12, 16, 21, 4.5, 0x0000FF);
-        break;
-    default: // IDI_APPLICATION: a white window with a blue caption
-        cairo_rectangle(cr, 2.5, 3.5, 27, 25);
-        SetColor(cr, 0xFFFFFF);
-        cairo_fill_preserve(cr);
-        SetColor(cr, 0x000000);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-        cairo_rectangle(cr, 3, 4, 26, 5);
-        SetColor(cr, 0x000080);
-        cairo_fill(cr);
-        break;
+    case 32513: // IDI_HAND: the red stop sign
+        return &kStopIcon;
+    case 32514: // IDI_QUESTION
+        return &kQuestionIcon;
+    case 32515: // IDI_EXCLAMATION
+        return &kExclamationIcon;
+    case 32516: // IDI_ASTERISK: information
+        return &kInformationIcon;
+    default:
+        return nullptr;
     }
+}
+
+uint32_t ArtColor(char c) {
+    switch (c) {
+    case 'K':
+        return 0xFF000000;
+    case 'W':
+        return 0xFFFFFFFF;
+    case 'R':
+        return 0xFFFF0000;
+    case 'Y':
+        return 0xFFFFFF00;
+    case 'B':
+        return 0xFF0000FF;
+    default:
+        return 0;
+    }
+}
+
+std::vector<uint32_t> ArtPixels(const PixelArt& art) {
+    std::vector<uint32_t> pixels;
+    pixels.reserve(kSystemIconSize * kSystemIconSize);
+    for (const char* row : art) {
+        for (int x = 0; x < kSystemIconSize; ++x) {
+            pixels.push_back(ArtColor(row[x]));
+        }
+    }
+    return pixels;
 }
 
 bool IconAlive(HICON icon) {
@@ -288,9 +332,14 @@ HICON SystemIcon(int id) {
     if (it != cache.end() && IconAlive(it->second)) {
         return it->second;
     }
-    CairoPicture picture(kSystemIconSize);
-    DrawSystemIcon(picture.cr(), id);
-    std::vector<uint32_t> pixels = picture.pixels();
+    std::vector<uint32_t> pixels;
+    if (const PixelArt* art = BoxIconArt(id)) {
+        pixels = ArtPixels(*art);
+    } else {
+        CairoPicture picture(kSystemIconSize);
+        DrawApplicationIcon(picture.cr());
+        pixels = picture.pixels();
+    }
     HICON icon = gdi::CreateIconFromPixels(kSystemIconSize, kSystemIconSize, pixels.data());
     if (icon) {
         cache[id] = icon;

@@ -172,15 +172,21 @@ TEST_F(Resources, SystemIconsArePicturesOfTheirKind) {
     HICON question = LoadIcon(HINSTANCE(), IDI_QUESTION);
     HICON application = LoadIcon(HINSTANCE(), IDI_APPLICATION);
     EXPECT_EQ(LoadIcon(HINSTANCE(), IDI_HAND), hand);
-    EXPECT_EQ(at(hand, 0, 0) >> 24, 0u);             // round: the corner is transparent
-    EXPECT_EQ(at(hand, 16, 16), 0xFFFFFFFFu);        // the white cross
-    EXPECT_EQ(at(hand, 16, 5), 0xFFFF0000u);         // on red
+    // The stop sign: an octagon, flat at the top, with a white rim and white letters on red.
+    EXPECT_EQ(at(hand, 2, 2) >> 24, 0u);
+    EXPECT_EQ(at(hand, 16, 0), 0xFF000000u);
+    EXPECT_EQ(at(hand, 16, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(at(hand, 16, 5), 0xFFFF0000u);
+    EXPECT_EQ(at(hand, 10, 12), 0xFFFFFFFFu); // the bar of the T
+    EXPECT_EQ(at(hand, 12, 15), 0xFFFFFFFFu);
+    EXPECT_EQ(at(hand, 11, 15), 0xFFFF0000u);
     EXPECT_EQ(at(exclamation, 6, 16), 0xFFFFFF00u);  // yellow
     EXPECT_EQ(at(exclamation, 16, 12), 0xFF000000u); // the black "!"
     EXPECT_EQ(at(asterisk, 16, 16), 0xFF0000FFu);    // the blue "i"
-    EXPECT_EQ(at(asterisk, 6, 14), 0xFFFFFFFFu);     // in a white balloon
+    EXPECT_EQ(at(asterisk, 6, 14), 0xFFFFFFFFu);     // in a white disc
+    EXPECT_EQ(at(asterisk, 2, 2) >> 24, 0u);
     EXPECT_EQ(at(question, 6, 14), 0xFFFFFFFFu);
-    EXPECT_EQ(at(question, 16, 22), 0xFF0000C0u); // the dot of the "?"
+    EXPECT_EQ(at(question, 16, 20), 0xFF0000FFu); // the dot of the "?"
     EXPECT_EQ(at(application, 16, 20), 0xFFFFFFFFu);
     EXPECT_EQ(at(application, 16, 6), 0xFF000080u); // the caption
 }
