@@ -4,12 +4,15 @@ namespace vx {
 
 uint16_t HandleTable::add(Kind kind, std::unique_ptr<Object> object) {
     uint16_t handle = 0;
-    if (slots_.size() <= kCapacity) {
+    size_t waiting = freeQueue_.size() - freeHead_;
+    if (waiting < kReuseDistance && slots_.size() <= kCapacity) {
         handle = static_cast<uint16_t>(slots_.size());
         slots_.emplace_back();
-    } else if (freeHead_ < freeQueue_.size()) {
+    } else if (waiting > 0) {
         handle = freeQueue_[freeHead_++];
-        if (freeHead_ > 4096 && freeHead_ * 2 > freeQueue_.size()) {
+        // The queue's used front is dropped once it is half of it: linear overall, and
+        // the queue stays within twice what waits.
+        if (freeHead_ * 2 >= freeQueue_.size()) {
             freeQueue_.erase(freeQueue_.begin(), freeQueue_.begin() + freeHead_);
             freeHead_ = 0;
         }

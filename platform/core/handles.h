@@ -32,9 +32,13 @@ struct Object {
     virtual ~Object() = default;
 };
 
+// A freed handle waits in a queue until kReuseDistance other handles have been freed after
+// it, so a stale handle finds nothing for that long; the table grows only while fewer
+// handles wait, so it holds what is live plus that window, not every handle ever made.
 class HandleTable {
   public:
     static constexpr uint32_t kCapacity = 0xFFFF; // handles 1 .. 65535
+    static constexpr size_t kReuseDistance = 512;
 
     // Stores an object and returns its handle, or 0 when the table is full.
     uint16_t add(Kind kind, std::unique_ptr<Object> object);
@@ -49,6 +53,8 @@ class HandleTable {
     // Takes the object out without destroying it (for deferred destruction).
     std::unique_ptr<Object> release(uint16_t handle, Kind kind);
     size_t liveCount() const { return live_; }
+    // The slots the table holds, live or waiting for reuse.
+    size_t slotCount() const { return slots_.size() - 1; }
     void clear();
 
   private:
@@ -57,7 +63,7 @@ class HandleTable {
         std::unique_ptr<Object> object;
     };
     std::vector<Slot> slots_ = std::vector<Slot>(1); // slot 0 is the null handle
-    // Freed handles are reused oldest first, so a stale handle stays dead for long.
+    // Freed handles, oldest first from freeHead_.
     std::vector<uint16_t> freeQueue_;
     size_t freeHead_ = 0;
     size_t live_ = 0;
