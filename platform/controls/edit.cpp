@@ -9,7 +9,9 @@
 #include "user/caret.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,6 +49,32 @@ class Measure {
   private:
     paint::WindowDC dc_;
     paint::FontScope font_;
+};
+
+// Estimated advances of the font's characters, in 1/64 pixel: a character's run of 64
+// measured once. Line breaking sums them to guess where a line ends and then measures
+// only around the guess; kerning and rounding make the guess a little off, never wrong.
+class Advances {
+  public:
+    static constexpr int kRun = 64;
+    void reset() { known_.fill(-1); }
+    int64_t of(const Measure& m, unsigned char c) {
+        int& a = known_[c];
+        if (a < 0) {
+            char run[kRun];
+            std::memset(run, static_cast<char>(c), sizeof run);
+            a = std::max(0, m.width(run, kRun));
+        }
+        return a;
+    }
+
+  private:
+    std::array<int, 256> known_ = MakeUnknown();
+    static std::array<int, 256> MakeUnknown() {
+        std::array<int, 256> a;
+        a.fill(-1);
+        return a;
+    }
 };
 
 class Edit {
@@ -90,6 +118,7 @@ class Edit {
     RECT formatRect() const;
     void layOut();
     void wrapParagraph(const Measure& m, int start, int end, int width);
+    int fitFrom(const Measure& m, int pos, int end, int width);
     int lineOf(int index) const;
     int lineX(const Measure& m, int line) const;
     int indexX(const Measure& m, int index) const; // client x with the scroll applied
@@ -134,6 +163,7 @@ class Edit {
     int lineHeight_ = 16;
     int caretX_ = -1; // the x that Up and Down keep, -1 when none
     std::vector<Line> lines_{Line{}};
+    Advances advances_;
 };
 
 // Message handling.
@@ -168,6 +198,7 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return length();
     case WM_SETFONT:
         font_ = HFONT(static_cast<WORD>(wParam));
+        advances_.reset();
         layOut();
         if (focused_ && CaretOwner() == hwnd_) {
             // A caret of the new line height, without telling the parent of any focus change.
@@ -466,25 +497,17 @@ void Edit::layOut() {
 }
 
 // Greedy word wrap of text_[start, end): a line ends after the last space that fits; a
-// word longer than a line stays whole on a line of its own.
+// word longer than a line stays whole on a line of its own. Each line costs time in its
+// own length (a few measurements of it), so a text of any size wraps in linear time.
 void Edit::wrapParagraph(const Measure& m, int start, int end, int width) {
     if (start == end) {
         lines_.push_back(Line{start, 0});
         return;
     }
     const char* s = text_.c_str();
-    // Widths grow with the length: a paragraph that fits whole is one line, found with one
-    // measurement instead of one per prefix.
-    if (m.width(s + start, end - start) <= width) {
-        lines_.push_back(Line{start, end - start});
-        return;
-    }
     int pos = start;
     while (pos < end) {
-        int fit = pos;
-        while (fit < end && m.width(s + pos, fit + 1 - pos) <= width) {
-            ++fit;
-        }
+        int fit = fitFrom(m, pos, end, width);
         if (fit >= end) {
             lines_.push_back(Line{pos, end - pos});
             return;
@@ -509,13 +532,60 @@ void Edit::wrapParagraph(const Measure& m, int start, int end, int width) {
     }
 }
 
-int Edit::lineOf(int index) const {
-    for (int i = static_cast<int>(lines_.size()) - 1; i > 0; --i) {
-        if (index >= lines_[i].start) {
-            return i;
+// The end of the longest run text_[pos, fit) that is at most `width` wide (widths grow
+// with the length). The advances give a guess; measurements move from it in growing
+// steps and then halve them, so a good guess costs two measurements.
+int Edit::fitFrom(const Measure& m, int pos, int end, int width) {
+    const char* s = text_.c_str();
+    const int64_t limit = static_cast<int64_t>(width) * Advances::kRun;
+    int guess = pos;
+    for (int64_t sum = 0; guess < end; ++guess) {
+        sum += advances_.of(m, static_cast<unsigned char>(s[guess]));
+        if (sum > limit) {
+            break;
         }
     }
-    return 0;
+    auto fits = [&](int to) { return to == pos || m.width(s + pos, to - pos) <= width; };
+    int lo, hi; // fits(lo), !fits(hi)
+    if (fits(guess)) {
+        lo = guess;
+        for (int step = 1;; step *= 2) {
+            if (lo == end) {
+                return end;
+            }
+            int probe = std::min(end, lo + step);
+            if (!fits(probe)) {
+                hi = probe;
+                break;
+            }
+            lo = probe;
+        }
+    } else {
+        hi = guess;
+        for (int step = 1;; step *= 2) {
+            int probe = std::max(pos, hi - step);
+            if (fits(probe)) {
+                lo = probe;
+                break;
+            }
+            hi = probe;
+        }
+    }
+    while (hi - lo > 1) {
+        int mid = lo + (hi - lo) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+int Edit::lineOf(int index) const {
+    // The last line that starts at or before the index (lines start in order).
+    if (lines_.size() <= 1) {
+        return 0;
+    }
+    auto after = std::upper_bound(lines_.begin() + 1, lines_.end(), index,
+                                  [](int i, const Line& l) { return i < l.start; });
+    return static_cast<int>(after - lines_.begin()) - 1;
 }
 
 // The left edge of a line's text in client coordinates, before the sideways scroll.

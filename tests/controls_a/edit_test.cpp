@@ -179,6 +179,66 @@ TEST_F(EditTest, MultiLineWithoutAutoHScrollWrapsWords) {
     EXPECT_EQ(text(e).substr(0, 7), "alpha\r\n");
 }
 
+// Each wrapped line is the longest run of whole words that fits: the text before its last
+// space fits the formatting rectangle, and the text up to the next space would not. A
+// word wider than the rectangle has a line of its own.
+TEST_F(EditTest, WrappedLinesAreTheLongestThatFit) {
+    std::string text;
+    const char* words[] = {"AVAWAY", "To",    "i",
+                           "lllll",  "WWWWW", "mimimi",
+                           "Ta.",    "x,y",   "supercalifragilisticexpialidocious-and-more"};
+    for (int i = 0; i < 400; ++i) {
+        text += words[(i * 7 + i / 3) % 9];
+        text += i % 13 == 0 ? "  " : " ";
+        if (i % 97 == 96) {
+            text += "\r\n";
+        }
+    }
+    HWND e = makeEdit(WS_BORDER | ES_MULTILINE, "", 150, 100);
+    sendText(e, WM_SETTEXT, 0, text.c_str());
+    RECT fr{};
+    send(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&fr));
+    const int width = fr.right - fr.left;
+    auto measure = [&](int from, int to) {
+        return locked([&] {
+            HDC dc = GetDC(e);
+            HGDIOBJ old =
+                SelectObject(dc, HFONT(static_cast<WORD>(SendMessage(e, WM_GETFONT, 0, 0))));
+            SIZE size{};
+            GetTextExtentPoint(dc, text.c_str() + from, to - from, &size);
+            SelectObject(dc, old);
+            ReleaseDC(e, dc);
+            return static_cast<int>(size.cx);
+        });
+    };
+    const int lines = static_cast<int>(send(e, EM_GETLINECOUNT));
+    ASSERT_GT(lines, 40);
+    int checked = 0;
+    for (int i = 0; i < lines; ++i) {
+        int start = static_cast<int>(send(e, EM_LINEINDEX, i));
+        int length = static_cast<int>(send(e, EM_LINELENGTH, start));
+        int end = start + length;
+        int paragraphEnd = static_cast<int>(std::min(text.find("\r\n", start), text.size()));
+        if (end >= paragraphEnd) {
+            EXPECT_EQ(end, paragraphEnd) << "line " << i;
+            continue; // a paragraph's last line
+        }
+        ASSERT_EQ(text[end - 1], ' ') << "line " << i << " ends inside a word";
+        int lastSpace = end - 1;
+        while (lastSpace > start && text[lastSpace - 1] == ' ') {
+            --lastSpace;
+        }
+        int nextSpace = static_cast<int>(std::min(text.find(' ', end), text.size()));
+        bool ownLine = text.find(' ', start) == static_cast<size_t>(lastSpace);
+        if (!ownLine) {
+            EXPECT_LE(measure(start, lastSpace), width) << "line " << i;
+        }
+        EXPECT_GT(measure(start, nextSpace), width) << "line " << i << ": the next word fits";
+        ++checked;
+    }
+    EXPECT_GT(checked, 30);
+}
+
 TEST_F(EditTest, MouseSetsTheCaretDragSelectsAndDoubleClickSelectsAWord) {
     HWND e = makeEdit(WS_BORDER | ES_AUTOHSCROLL, "one two three");
     h.click(e, 1, 12);
