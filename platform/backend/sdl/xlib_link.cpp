@@ -25,8 +25,10 @@ constexpr int kPropertyAtomIndex = 5;
 // Room for any X event (Xlib's event union is 24 longs).
 using EventBuffer = long[24];
 
-// Xlib calls this when the connection is gone and ends the process if it returns. The
-// profiles are written whole or not at all, so ending here leaves no file half written.
+// Xlib calls this when the connection is gone and ends the process if it returns. It ends
+// at once, without exit handlers: profile writes still held belong to a message that was
+// cut short (they are flushed whenever the program waits), and writing them would store
+// half of what it meant to save; every file stays as it was last written whole.
 int OnConnectionLost(void*) {
     static constexpr char kMessage[] = "vexil: the display closed\n";
     [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
