@@ -66,11 +66,11 @@ class SaveNamesTest : public SplitsTest {
 TEST_F(SaveNamesTest, ListsShowTheCharactersAndEscapeWhatTheCodePageLacks) {
     using List = std::vector<std::string>;
     const std::string cjkDir = "[" + Escaped("E79BAE") + "]";
+    const std::string uber = std::string("[\xDC") + "ber]";
     EXPECT_EQ(items(item(IDC_SAVE_FILES)),
               (List{"caf" + Escaped("E9") + ".txt", "na\xEFve.txt", kNipponListed}));
-    EXPECT_EQ(items(item(IDC_SAVE_DIRS)), (List{"[..]", "[runs]", cjkDir,
-                                                "[\xDC"
-                                                "ber]"}));
+    EXPECT_EQ(items(item(IDC_SAVE_DIRS)), (List{"[..]", "[runs]", cjkDir, uber}));
+    h->snapshot(dlg, "save-split-times-names");
 }
 
 TEST_F(SaveNamesTest, ATypedNameIsCreatedInUtf8) {

@@ -1,4 +1,4 @@
-// The Latin-1 compose table given to the X input method.
+// The code page part of the compose table given to the X input method.
 #include "backend/sdl/compose_table.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 using vx::sdl::ComposeEnvironment;
 
-TEST(ComposeTable, KeepsTheSequencesThatYieldOneLatin1Character) {
+TEST(ComposeTable, KeepsTheSequencesThatYieldOneCharacterOfTheCodePage) {
     const std::string table =
         "# UTF-8 (Unicode) compose sequences\n"
         "include \"%H\"\n"
@@ -29,6 +29,9 @@ TEST(ComposeTable, KeepsTheSequencesThatYieldOneLatin1Character) {
         "<Multi_key> <x> <x>\t\t: \"\\xd7\"\n"
         "<Multi_key> <f> <f>\t\t: \"ff\"\n"
         "<Multi_key> <minus> <minus> <minus> : \"\xE2\x80\x94\"\temdash\n"
+        "<Multi_key> <C> <equal>\t\t: \"\xE2\x82\xAC\"\tEuroSign\n"
+        "<Multi_key> <c> <equal>\t\t: \"\xE2\x82\xAC\xE2\x82\xAC\"\n"
+        "<Multi_key> <L> <equal>\t\t: \"\xE2\x82\xA4\"\tlira # not in the code page\n"
         "<dead_cedilla> <space>\t\t: \"\xC2\xB8\" # no keysym\n"
         "<Multi_key> <n> <b>\t\t: \"\xC2\xA0\"\tnobreakspace\n"
         "<Multi_key> <c> <1>\t\t: \"\xC2\x81\"\n"
@@ -40,11 +43,13 @@ TEST(ComposeTable, KeepsTheSequencesThatYieldOneLatin1Character) {
         "<Multi_key> <quotedbl> <quotedbl> : \"\\\"\"\tquotedbl\n"
         "<Multi_key> <g> <t>\t\t: \">\"\tgreater\n"
         "<Multi_key> <backslash> <backslash> : \"\\\\\"\n"
+        "<Multi_key> <minus> <minus> <minus> : \"\xE2\x80\x94\"\temdash\n"
+        "<Multi_key> <C> <equal>\t\t: \"\xE2\x82\xAC\"\tEuroSign\n"
         "<dead_cedilla> <space>\t\t: \"\xC2\xB8\" # no keysym\n"
         "<Multi_key> <n> <b>\t\t: \"\xC2\xA0\"\tnobreakspace\n";
     // Octal and hexadecimal escapes are bytes, not UTF-8 characters, so they are left out
     // like the C1 control and the texts of two or more characters.
-    EXPECT_EQ(vx::sdl::Latin1ComposeSubset(table), expected);
+    EXPECT_EQ(vx::sdl::CodePageComposeSubset(table), expected);
 }
 
 TEST(ComposeTable, LocaleNamesTheirTableThroughTheAliases) {
@@ -113,7 +118,7 @@ class ComposeFiles : public ::testing::Test {
 };
 
 TEST_F(ComposeFiles, TheSubsetIsWrittenToTheCacheAndRefreshedWhenTheTableChanges) {
-    std::optional<std::string> file = vx::sdl::PrepareLatin1ComposeTable(env_);
+    std::optional<std::string> file = vx::sdl::PrepareCodePageComposeTable(env_);
     ASSERT_TRUE(file);
     EXPECT_EQ(*file, (root_ / "home/.cache/vexil/Compose").string());
     EXPECT_EQ(body(*file), "<dead_acute> <e> : \"\xC3\xA9\"\n");
@@ -122,7 +127,7 @@ TEST_F(ComposeFiles, TheSubsetIsWrittenToTheCacheAndRefreshedWhenTheTableChanges
     // A later start uses the cache as it is.
     struct stat before {};
     ASSERT_EQ(lstat(file->c_str(), &before), 0);
-    EXPECT_EQ(vx::sdl::PrepareLatin1ComposeTable(env_), file);
+    EXPECT_EQ(vx::sdl::PrepareCodePageComposeTable(env_), file);
     struct stat after {};
     ASSERT_EQ(lstat(file->c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
@@ -131,7 +136,7 @@ TEST_F(ComposeFiles, TheSubsetIsWrittenToTheCacheAndRefreshedWhenTheTableChanges
     write("locale/en_US.UTF-8/Compose", "<dead_grave> <a> : \"\xC3\xA0\"\n");
     fs::last_write_time(root_ / "locale/en_US.UTF-8/Compose",
                         fs::last_write_time(*file) - std::chrono::hours(1000));
-    EXPECT_EQ(vx::sdl::PrepareLatin1ComposeTable(env_), file);
+    EXPECT_EQ(vx::sdl::PrepareCodePageComposeTable(env_), file);
     EXPECT_EQ(body(*file), "<dead_grave> <a> : \"\xC3\xA0\"\n");
 }
 
@@ -169,7 +174,7 @@ TEST_F(ComposeFiles, ADamagedCacheIsMadeAgainAndNeverBlocks) {
     for (const Case& c : cases) {
         TearDown();
         SetUp();
-        std::optional<std::string> first = vx::sdl::PrepareLatin1ComposeTable(env_);
+        std::optional<std::string> first = vx::sdl::PrepareCodePageComposeTable(env_);
         ASSERT_TRUE(first);
         const std::string good = read(*first);
         fs::remove(*first);
@@ -177,7 +182,7 @@ TEST_F(ComposeFiles, ADamagedCacheIsMadeAgainAndNeverBlocks) {
         // Made newer than the table, as a cache checked only by its time would pass.
         fs::last_write_time(*first, fs::file_time_type::clock::now() + std::chrono::hours(1),
                             ignored_);
-        std::optional<std::string> file = vx::sdl::PrepareLatin1ComposeTable(env_);
+        std::optional<std::string> file = vx::sdl::PrepareCodePageComposeTable(env_);
         if (!c.usable) {
             EXPECT_EQ(file, std::nullopt) << c.what;
             EXPECT_TRUE(fs::is_directory(*first)) << c.what;
@@ -221,7 +226,7 @@ TEST_F(ComposeFiles, TheInputMethodsOwnChoiceStandsOtherwise) {
         TearDown();
         SetUp();
         c.change(*this, env_);
-        EXPECT_EQ(vx::sdl::PrepareLatin1ComposeTable(env_), std::nullopt) << c.what;
+        EXPECT_EQ(vx::sdl::PrepareCodePageComposeTable(env_), std::nullopt) << c.what;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "backend/sdl/compose_table.h"
 
 #include "core/program.h"
+#include "kernel/codepage.h"
 #include "kernel/unique_fd.h"
 #include "kernel/whole_file.h"
 
@@ -79,19 +80,15 @@ std::optional<std::string> Unquote(std::string_view s) {
     return std::nullopt;
 }
 
-// The one code point that UTF-8 `s` holds, or -1.
-long SingleCodePoint(const std::string& s) {
-    auto b = [&](size_t i) { return static_cast<unsigned char>(s[i]); };
-    if (s.size() == 1 && b(0) < 0x80) {
-        return b(0);
-    }
-    if (s.size() == 2 && (b(0) & 0xE0) == 0xC0 && (b(1) & 0xC0) == 0x80) {
-        return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    }
-    return -1;
+// Whether UTF-8 `s` is one printable character of the program's code page.
+bool IsOneCodePageCharacter(const std::string& s) {
+    size_t i = 0;
+    std::optional<char32_t> c = s.empty() ? std::nullopt : kernel::NextUtf8Char(s, i);
+    std::optional<unsigned char> b = c ? kernel::UnicodeToAnsiChar(*c) : std::nullopt;
+    return i == s.size() && b && *c >= 0x20 && *c != 0x7F && (*c < 0x80 || *c >= 0xA0);
 }
 
-bool IsLatin1Result(std::string_view line) {
+bool IsCodePageResult(std::string_view line) {
     // The keys, "<name>" each, then the colon; a result may itself hold '<' or '>'.
     size_t colon = 0;
     for (;;) {
@@ -116,8 +113,7 @@ bool IsLatin1Result(std::string_view line) {
     if (!result) {
         return false;
     }
-    long cp = SingleCodePoint(*result);
-    return (cp >= 0x20 && cp < 0x7F) || (cp >= 0xA0 && cp <= 0xFF);
+    return IsOneCodePageCharacter(*result);
 }
 
 // The first row of "first  second" or "first:  second" lines (comments aside) for which
@@ -181,7 +177,7 @@ std::string CacheHeader(const std::string& source, const struct stat& st, std::s
     snprintf(numbers, sizeof numbers, " %lld %lld.%09ld %016llx\n",
              static_cast<long long>(st.st_size), static_cast<long long>(st.st_mtim.tv_sec),
              static_cast<long>(st.st_mtim.tv_nsec), static_cast<unsigned long long>(Fnv1a(body)));
-    return "# Latin-1 compose cache of " + source + numbers;
+    return "# Windows-1252 compose cache of " + source + numbers;
 }
 
 // Whether `cache` holds the subset of `source` as it is now, whole.
@@ -212,7 +208,7 @@ std::optional<std::string> ComposeFileForLocale(const std::string& locale, std::
     return std::nullopt;
 }
 
-std::optional<std::string> PrepareLatin1ComposeTable(const ComposeEnvironment& env) {
+std::optional<std::string> PrepareCodePageComposeTable(const ComposeEnvironment& env) {
     if (!env.composeFile.empty() || env.home.empty()) {
         return std::nullopt;
     }
@@ -251,7 +247,7 @@ std::optional<std::string> PrepareLatin1ComposeTable(const ComposeEnvironment& e
         readStat.st_mtim.tv_nsec != sourceStat.st_mtim.tv_nsec) {
         return std::nullopt;
     }
-    std::string subset = Latin1ComposeSubset(*table);
+    std::string subset = CodePageComposeSubset(*table);
     unsigned tempCounter = 0;
     std::error_code error;
     std::filesystem::create_directories(directory, error);
@@ -263,7 +259,7 @@ std::optional<std::string> PrepareLatin1ComposeTable(const ComposeEnvironment& e
     return cache;
 }
 
-void UseLatin1ComposeTable() {
+void UseCodePageComposeTable() {
     auto get = [](const char* name) {
         const char* value = std::getenv(name);
         return std::string(value ? value : "");
@@ -287,16 +283,16 @@ void UseLatin1ComposeTable() {
         return;
     }
     freelocale(probe);
-    if (std::optional<std::string> file = PrepareLatin1ComposeTable(env)) {
+    if (std::optional<std::string> file = PrepareCodePageComposeTable(env)) {
         setenv("XCOMPOSEFILE", file->c_str(), 0);
     }
 }
 
-std::string Latin1ComposeSubset(std::string_view table) {
+std::string CodePageComposeSubset(std::string_view table) {
     std::string out;
     ForEachLine(table, [&](std::string_view raw) {
         std::string_view line = Trim(raw);
-        if (!line.empty() && line[0] == '<' && IsLatin1Result(line)) {
+        if (!line.empty() && line[0] == '<' && IsCodePageResult(line)) {
             out.append(raw.data(), raw.size());
             out.push_back('\n');
         }

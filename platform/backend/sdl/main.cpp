@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     }
     // The window class that desktop entries match windows by (StartupWMClass).
     setenv("SDL_VIDEO_X11_WMCLASS", program.appId.c_str(), 0);
-    vx::sdl::UseLatin1ComposeTable();
+    vx::sdl::UseCodePageComposeTable();
     // The fonts load while the display opens.
     vx::gdi::PrepareText();
     std::string error;
