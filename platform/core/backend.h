@@ -115,6 +115,12 @@ class Backend {
 
     // The desktop's bell (MessageBeep).
     virtual void beep() = 0;
+    // A desktop notification that asks for the user's attention (code page texts); returns
+    // a token for withdrawNotification, 0 when this desktop shows none. Never waits.
+    virtual uint32_t showNotification(const std::string& summary, const std::string& body) {
+        return 0;
+    }
+    virtual void withdrawNotification(uint32_t token) {}
 };
 
 } // namespace vx

@@ -1,5 +1,7 @@
 // MessageBox: a dialog laid out from its text, icon and buttons, run modally.
 #include "core/boxlog.h"
+#include "core/program.h"
+#include "core/registry.h"
 #include "core/window.h"
 #include "user/dialog_internal.h"
 #include "user/dialog_units.h"
@@ -197,8 +199,17 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     options.topmost = (type & MB_SYSTEMMODAL) != 0;
     options.centreOnScreen = true;
     bool disableAll = (type & (MB_TASKMODAL | MB_SYSTEMMODAL)) != 0;
+    // A system-modal box asks for the user's attention wherever they are: the desktop also
+    // shows it as a notification, for as long as the box is open.
+    uint32_t notification = 0;
+    if ((type & MB_SYSTEMMODAL) && registry().hasBackend()) {
+        notification = registry().backend().showNotification(Program().name, body);
+    }
     int result = RunModalDialog(ProgramInstanceHandle(), &tmpl, owner, MessageBoxProc,
                                 reinterpret_cast<LPARAM>(&box), options, disableAll);
+    if (notification) {
+        registry().backend().withdrawNotification(notification);
+    }
     std::erase_if(service<OpenBoxes>().byWindow, [&](const auto& kv) { return kv.second == &box; });
     auto& after = service<BoxLog>().entries;
     if (box.logIndex < after.size()) {

@@ -224,6 +224,28 @@ TEST_F(DialogFixture, SystemModalBoxStaysOnTopOfEveryWindow) {
     EXPECT_EQ(GetActiveWindow(), owner);
 }
 
+// A system-modal box is also a desktop notification, in the program's name, withdrawn when
+// the box closes; other boxes are not.
+TEST_F(DialogFixture, SystemModalBoxIsADesktopNotificationWhileItIsOpen) {
+    Run([](HWND owner) {
+        MessageBox(owner, "Exit?", "Vexil", MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL);
+        return MessageBox(owner, "Time Is Up!", "Box caption",
+                          MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+    });
+    EXPECT_TRUE(h.notifications().empty());
+    h.answerBox(IDYES);
+    auto shown = h.notifications();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].summary, "Vexil");
+    EXPECT_EQ(shown[0].body, "Time Is Up!");
+    EXPECT_TRUE(shown[0].shown);
+    h.answerBox(IDOK);
+    EXPECT_TRUE(done);
+    shown = h.notifications();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0].shown);
+}
+
 } // namespace
 
 namespace {

@@ -740,4 +740,9 @@ std::string Harness::clipboardText() const {
     return impl_->backend->clipboardText();
 }
 
+std::vector<HeadlessBackend::Notification> Harness::notifications() const {
+    std::lock_guard guard(impl_->lock);
+    return impl_->backend->notifications();
+}
+
 } // namespace vx::test

@@ -8,6 +8,7 @@
 // safe between harness calls.
 #pragma once
 
+#include "headless_backend.h"
 #include "windows.h"
 
 #include <cstdint>
@@ -125,6 +126,8 @@ class Harness {
     std::string clipboardText() const;
     // How often the program has rung the bell (MessageBeep).
     int beeps() const;
+    // Desktop notifications asked for so far, oldest first.
+    std::vector<HeadlessBackend::Notification> notifications() const;
 
   private:
     void run(std::function<int()> body, bool loopAfter);

@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace vx::test {
 
@@ -63,6 +64,21 @@ class HeadlessBackend : public Backend {
     void setClipboardText(const std::string& text) override { clipboard_ = text; }
     std::string clipboardText() override { return clipboard_; }
     void beep() override { ++beeps_; }
+    uint32_t showNotification(const std::string& summary, const std::string& body) override {
+        notifications_.push_back({summary, body, true});
+        return static_cast<uint32_t>(notifications_.size());
+    }
+    void withdrawNotification(uint32_t token) override {
+        if (token >= 1 && token <= notifications_.size()) {
+            notifications_[token - 1].shown = false;
+        }
+    }
+    // Every notification asked for, in order.
+    struct Notification {
+        std::string summary, body;
+        bool shown = false; // not withdrawn
+    };
+    const std::vector<Notification>& notifications() const { return notifications_; }
 
     // Test side; call with the lock held.
     int beeps() const { return beeps_; }
@@ -98,6 +114,7 @@ class HeadlessBackend : public Backend {
     std::map<uint32_t, NativeRecord> natives_;
     std::string clipboard_;
     int beeps_ = 0;
+    std::vector<Notification> notifications_;
 };
 
 } // namespace vx::test

@@ -650,4 +650,21 @@ std::string SdlBackend::clipboardText() {
     return ansi;
 }
 
+// ---- notifications ----
+
+uint32_t SdlBackend::showNotification(const std::string& summary, const std::string& body) {
+    if (!notifier_) {
+        const ProgramInfo& program = Program();
+        notifier_ = std::make_unique<DesktopNotifier>(kernel::AnsiToUtf8(program.name),
+                                                      program.appId, program.appId);
+    }
+    return notifier_->show(kernel::AnsiToUtf8(summary), kernel::AnsiToUtf8(body));
+}
+
+void SdlBackend::withdrawNotification(uint32_t token) {
+    if (notifier_) {
+        notifier_->withdraw(token);
+    }
+}
+
 } // namespace vx::sdl

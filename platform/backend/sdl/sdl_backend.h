@@ -3,6 +3,7 @@
 // events, the X clipboard, and a wait that sleeps on the display connection's socket.
 #pragma once
 
+#include "backend/sdl/desktop_notifier.h"
 #include "backend/sdl/xlib_link.h"
 #include "core/backend.h"
 #include "kernel/unique_fd.h"
@@ -91,6 +92,8 @@ class SdlBackend : public Backend {
     void setClipboardText(const std::string& text) override;
     std::string clipboardText() override;
     void beep() override;
+    uint32_t showNotification(const std::string& summary, const std::string& body) override;
+    void withdrawNotification(uint32_t token) override;
 
   private:
     SdlBackend();
@@ -135,6 +138,7 @@ class SdlBackend : public Backend {
     int lastXKeyEvent_ = 0; // the key event type of the last X event; 0: not a key event
     std::deque<InputEvent> events_;
     std::map<uint32_t, std::unique_ptr<NativeWindow>> windows_;
+    std::unique_ptr<DesktopNotifier> notifier_; // made by the first notification
 };
 
 } // namespace vx::sdl
