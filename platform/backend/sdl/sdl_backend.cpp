@@ -460,6 +460,9 @@ uint32_t SdlBackend::createWindow(const NativeSpec& request) {
 }
 
 void SdlBackend::destroyWindow(uint32_t native) {
+    if (NativeWindow* window = find(native)) {
+        xlib_.freePainter(window->get(), window->painter);
+    }
     windows_.erase(native);
 }
 
@@ -622,7 +625,20 @@ void SdlBackend::present(uint32_t native, const gdi::Surface& surface, int x, in
     if (SDL_MUSTLOCK(target)) {
         SDL_UnlockSurface(target);
     }
-    SDL_UpdateWindowSurfaceRects(window->get(), &rect, 1);
+    // SDL's window surface keeps a copy for exposures either way. A small rectangle (a
+    // counted second's texts) goes in the request itself; SDL's shared-memory put would
+    // wait for the server to finish with the memory.
+    constexpr int kSmallPixels = 32 * 1024;
+    bool small = window->presented && rect.w * rect.h <= kSmallPixels;
+    if (small && !window->painterTried) {
+        window->painterTried = true;
+        window->painter = xlib_.painterFor(window->get());
+    }
+    if (!small ||
+        !xlib_.putImage(window->get(), window->painter, surface.data(), surface.stride(),
+                        surface.width(), surface.height(), rect.x, rect.y, rect.w, rect.h)) {
+        SDL_UpdateWindowSurfaceRects(window->get(), &rect, 1);
+    }
     window->presented = true;
 }
 

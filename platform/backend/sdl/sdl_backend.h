@@ -50,9 +50,11 @@ class NativeWindow {
     NativeWindow(const NativeWindow&) = delete;
     NativeWindow& operator=(const NativeWindow&) = delete;
     SDL_Window* get() const { return window_; }
-    bool flashing = false;  // an attention request is pending
-    bool presented = false; // the window surface holds the layer's pixels
-    std::string title;      // the title last set, in UTF-8
+    bool flashing = false;     // an attention request is pending
+    bool presented = false;    // the window surface holds the layer's pixels
+    std::string title;         // the title last set, in UTF-8
+    XlibLink::Painter painter; // made on the first small present
+    bool painterTried = false;
 
   private:
     SDL_Window* window_;

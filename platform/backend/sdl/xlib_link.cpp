@@ -64,6 +64,11 @@ XlibLink::XlibLink() {
     changeProperty_ = Symbol<ChangePropertyFn>(library_, "XChangeProperty");
     checkIfEvent_ = Symbol<CheckIfEventFn>(library_, "XCheckIfEvent");
     setIOErrorHandler_ = Symbol<SetIOErrorHandlerFn>(library_, "XSetIOErrorHandler");
+    createGc_ = Symbol<CreateGcFn>(library_, "XCreateGC");
+    freeGc_ = Symbol<FreeGcFn>(library_, "XFreeGC");
+    getWindowAttributes_ = Symbol<GetWindowAttributesFn>(library_, "XGetWindowAttributes");
+    initImage_ = Symbol<InitImageFn>(library_, "XInitImage");
+    putImage_ = Symbol<PutImageFn>(library_, "XPutImage");
     available_ = connectionNumber_ && eventsQueued_;
     if (setIOErrorHandler_) {
         previousIOErrorHandler_ = setIOErrorHandler_(&OnConnectionLost);
@@ -137,6 +142,9 @@ bool XlibLink::setTitle(SDL_Window* window, const std::string& utf8) {
     if (!netWmName_ || !utf8String_) {
         netWmName_ = internAtom_(display, "_NET_WM_NAME", 0);
         utf8String_ = internAtom_(display, "UTF8_STRING", 0);
+        // What a window manager writes back for a new title (0 when it never does).
+        netWmVisibleName_ = internAtom_(display, "_NET_WM_VISIBLE_NAME", 1);
+        netWmVisibleIconName_ = internAtom_(display, "_NET_WM_VISIBLE_ICON_NAME", 1);
         if (!netWmName_ || !utf8String_) {
             return false;
         }
@@ -159,19 +167,99 @@ int XlibLink::dropTitleEchoes(void* display) {
         return 0;
     }
     if (checkIfEvent_ && netWmName_) {
-        unsigned long atoms[2] = {kAtomWmName, netWmName_};
+        unsigned long atoms[4] = {kAtomWmName, netWmName_, netWmVisibleName_,
+                                  netWmVisibleIconName_};
         auto isEcho = [](void*, void* event, char* arg) -> int {
             const auto* e = static_cast<const long*>(event);
             const auto* wanted = reinterpret_cast<const unsigned long*>(arg);
             auto atom = static_cast<unsigned long>(e[kPropertyAtomIndex]);
-            return (*static_cast<const int*>(event) & 0x7F) == kPropertyNotify &&
-                   (atom == wanted[0] || atom == wanted[1]);
+            return (*static_cast<const int*>(event) & 0x7F) == kPropertyNotify && atom != 0 &&
+                   (atom == wanted[0] || atom == wanted[1] || atom == wanted[2] ||
+                    atom == wanted[3]);
         };
         EventBuffer echo;
         while (checkIfEvent_(display, echo, isEcho, reinterpret_cast<char*>(atoms))) {
         }
     }
     return eventsQueued_(display, kQueuedAlready);
+}
+
+XlibLink::Painter XlibLink::painterFor(SDL_Window* window) const {
+    Painter painter;
+    if (!available_ || !createGc_ || !freeGc_ || !getWindowAttributes_ || !initImage_ ||
+        !putImage_ || !flush_ || !window) {
+        return painter;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return painter;
+    }
+    XWindowAttributes attributes{};
+    if (!getWindowAttributes_(info.info.x11.display, info.info.x11.window, &attributes) ||
+        !attributes.visual) {
+        return painter;
+    }
+    // The layer's pixels are 0xAARRGGBB words in the machine's byte order: a 24- or 32-bit
+    // true-colour visual with these masks takes them as they are.
+    const Visual* v = attributes.visual;
+    bool fits = (attributes.depth == 24 || attributes.depth == 32) && v->red_mask == 0xFF0000 &&
+                v->green_mask == 0xFF00 && v->blue_mask == 0xFF;
+    if (!fits) {
+        return painter;
+    }
+    painter.depth = attributes.depth;
+    painter.gc = createGc_(info.info.x11.display, info.info.x11.window, 0, nullptr);
+    painter.usable = painter.gc != nullptr;
+    return painter;
+}
+
+void XlibLink::freePainter(SDL_Window* window, Painter& painter) const {
+    if (!painter.gc || !freeGc_ || !window) {
+        return;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        freeGc_(info.info.x11.display, painter.gc);
+    }
+    painter = Painter{};
+}
+
+bool XlibLink::putImage(SDL_Window* window, const Painter& painter, const uint8_t* data, int stride,
+                        int width, int height, int x, int y, int w, int h) const {
+    if (!painter.usable || !window) {
+        return false;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    // An image over the surface's own rows: XPutImage copies what it sends.
+    XImage image{};
+    image.width = width;
+    image.height = height;
+    image.format = ZPixmap;
+    image.data = reinterpret_cast<char*>(const_cast<uint8_t*>(data));
+    image.byte_order = SDL_BYTEORDER == SDL_LIL_ENDIAN ? LSBFirst : MSBFirst;
+    image.bitmap_unit = 32;
+    image.bitmap_bit_order = image.byte_order;
+    image.bitmap_pad = 32;
+    image.depth = painter.depth;
+    image.bytes_per_line = stride;
+    image.bits_per_pixel = 32;
+    image.red_mask = 0xFF0000;
+    image.green_mask = 0xFF00;
+    image.blue_mask = 0xFF;
+    if (!initImage_(&image)) {
+        return false;
+    }
+    void* display = info.info.x11.display;
+    putImage_(display, info.info.x11.window, painter.gc, &image, x, y, x, y,
+              static_cast<unsigned>(w), static_cast<unsigned>(h));
+    flush_(display);
+    return true;
 }
 
 void XlibLink::setFixedFrame(SDL_Window* window, bool minimizable) const {

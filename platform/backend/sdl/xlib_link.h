@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,22 @@ class XlibLink {
     // new caption sends back), which SDL has no use for; returns how many events are
     // still queued.
     int dropTitleEchoes(void* display);
+
+    // A window's own way to take pixels without SDL's shared-memory put and its round
+    // trip: a graphics context, when the window's visual holds the layer's 32-bit pixels.
+    struct Painter {
+        void* gc = nullptr; // Xlib's GC
+        int depth = 0;
+        bool usable = false;
+    };
+    // Makes the painter of a window (usable false when the visual does not fit).
+    Painter painterFor(SDL_Window* window) const;
+    void freePainter(SDL_Window* window, Painter& painter) const;
+    // Sends a rectangle of ARGB32 rows (the whole surface's `data` and `stride`) to the
+    // window with XPutImage, which copies the pixels into the request: nothing waits for
+    // the server and the rows may change at once. Flushes. False when it could not.
+    bool putImage(SDL_Window* window, const Painter& painter, const uint8_t* data, int stride,
+                  int width, int height, int x, int y, int w, int h) const;
     // Asks the window manager (through the Motif hints) for a fixed frame: a title with the
     // window menu and close, a minimise button only when `minimizable`, no maximise and no
     // sizing. Call before the window is mapped.
@@ -60,6 +77,12 @@ class XlibLink {
     using InternAtomFn = unsigned long (*)(void*, const char*, int);
     using PredicateFn = int (*)(void*, void*, char*);
     using CheckIfEventFn = int (*)(void*, void*, PredicateFn, char*);
+    using CreateGcFn = void* (*)(void*, unsigned long, unsigned long, void*);
+    using FreeGcFn = int (*)(void*, void*);
+    using GetWindowAttributesFn = int (*)(void*, unsigned long, void*);
+    using InitImageFn = int (*)(void*);
+    using PutImageFn = int (*)(void*, unsigned long, void*, void*, int, int, int, int, unsigned,
+                               unsigned);
     using IOErrorHandler = int (*)(void*);
     using SetIOErrorHandlerFn = IOErrorHandler (*)(IOErrorHandler);
     using ChangePropertyFn = int (*)(void*, unsigned long, unsigned long, unsigned long, int, int,
@@ -77,6 +100,13 @@ class XlibLink {
     InternAtomFn internAtom_ = nullptr;
     ChangePropertyFn changeProperty_ = nullptr;
     CheckIfEventFn checkIfEvent_ = nullptr;
+    CreateGcFn createGc_ = nullptr;
+    FreeGcFn freeGc_ = nullptr;
+    GetWindowAttributesFn getWindowAttributes_ = nullptr;
+    InitImageFn initImage_ = nullptr;
+    PutImageFn putImage_ = nullptr;
+    unsigned long netWmVisibleName_ = 0;
+    unsigned long netWmVisibleIconName_ = 0;
     unsigned long netWmName_ = 0; // interned on first use
     unsigned long utf8String_ = 0;
     SetIOErrorHandlerFn setIOErrorHandler_ = nullptr;
