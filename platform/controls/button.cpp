@@ -3,6 +3,7 @@
 #include "controls/control_util.h"
 #include "controls/controls.h"
 #include "controls/painter.h"
+#include "core/window.h"
 
 #include <algorithm>
 #include <string>
@@ -17,10 +18,12 @@ constexpr LRESULT kStateFocus = 0x0008;
 class Button {
   public:
     Button(HWND hwnd, const CREATESTRUCT&) : hwnd_(hwnd) {}
+    void create(const CREATESTRUCT&) { styleChanged(); }
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   private:
+    void styleChanged();
     UINT type() const { return GetWindowLong(hwnd_, GWL_STYLE) & kTypeMask; }
     bool isPush() const { return type() == BS_PUSHBUTTON || type() == BS_DEFPUSHBUTTON; }
     bool isRadio() const { return type() == BS_RADIOBUTTON || type() == BS_AUTORADIOBUTTON; }
@@ -164,6 +167,7 @@ LRESULT Button::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         LONG style = GetWindowLong(hwnd_, GWL_STYLE);
         SetWindowLong(hwnd_, GWL_STYLE,
                       (style & ~static_cast<LONG>(kTypeMask)) | (wParam & kTypeMask));
+        styleChanged();
         if (LOWORD(lParam)) {
             redraw();
         }
@@ -290,15 +294,20 @@ UINT Button::textFormat() const {
     return DT_SINGLELINE | DT_VCENTER;
 }
 
+// A group box shows the controls beneath it: they paint through it.
+void Button::styleChanged() {
+    if (Window* w = FindWindowObject(hwnd_)) {
+        w->seeThrough = isGroup();
+    }
+}
+
 void Button::paint() {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd_, &ps);
-    if (!hdc) {
+    PaintScope scope(hwnd_);
+    if (!scope) {
         return;
     }
-    ClipSiblingsAbove(hwnd_, hdc);
-    RECT rc;
-    GetClientRect(hwnd_, &rc);
+    HDC hdc = scope.hdc();
+    const RECT& rc = scope.client();
     std::string text = StoredText(hwnd_);
     paint::FontScope font(hdc, paint::ControlFont(font_));
     if (isGroup()) {
@@ -308,7 +317,6 @@ void Button::paint() {
     } else {
         paintCheck(hdc, rc, text);
     }
-    EndPaint(hwnd_, &ps);
 }
 
 void Button::paintPush(HDC hdc, const RECT& rc, const std::string& text) {

@@ -576,21 +576,20 @@ void ComboBox::paintField(HDC hdc, const RECT& r) {
 }
 
 void ComboBox::paint() {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd_, &ps);
-    if (hdc) {
-        RECT rc;
-        GetClientRect(hwnd_, &rc);
-        if (edit_) {
-            paint::Fill(hdc, rc, GetSysColor(COLOR_WINDOW));
-            HBRUSH back = ParentBackground(hwnd_);
-            RECT gap{fieldRect().right, rc.top, buttonRect().left, rc.bottom};
-            FillRect(hdc, &gap, back);
-        }
-        paintField(hdc, fieldRect());
-        paintButton(hdc, buttonRect());
+    PaintScope scope(hwnd_);
+    if (!scope) {
+        return;
     }
-    EndPaint(hwnd_, &ps);
+    HDC hdc = scope.hdc();
+    const RECT& rc = scope.client();
+    if (edit_) {
+        paint::Fill(hdc, rc, GetSysColor(COLOR_WINDOW));
+        HBRUSH back = ParentBackground(hwnd_);
+        RECT gap{fieldRect().right, rc.top, buttonRect().left, rc.bottom};
+        FillRect(hdc, &gap, back);
+    }
+    paintField(hdc, fieldRect());
+    paintButton(hdc, buttonRect());
 }
 
 // The edit of a CBS_DROPDOWN combo box: the combo box takes the keys that work the list.

@@ -37,40 +37,6 @@ LRESULT GetTextReply(const std::string& text, WPARAM size, LPARAM buffer) {
     return CopyToBuffer(text, reinterpret_cast<char*>(buffer), static_cast<int64_t>(size));
 }
 
-void ClipSiblingsAbove(HWND hwnd, HDC hdc) {
-    HWND parent = GetParent(hwnd);
-    if (!parent) {
-        return;
-    }
-    RECT client;
-    GetClientRect(hwnd, &client);
-    HRGN visible = CreateRectRgnIndirect(&client);
-    bool clipped = false;
-    for (HWND w = GetWindow(hwnd, GW_HWNDFIRST); w && w != hwnd; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (!IsWindowVisible(w) ||
-            (IsClass(w, "Button") && (GetWindowLong(w, GWL_STYLE) & 0x0F) == BS_GROUPBOX)) {
-            continue;
-        }
-        RECT r;
-        GetWindowRect(w, &r);
-        POINT tl{r.left, r.top}, br{r.right, r.bottom};
-        ScreenToClient(hwnd, &tl);
-        ScreenToClient(hwnd, &br);
-        RECT local{tl.x, tl.y, br.x, br.y}, overlap;
-        if (!IntersectRect(&overlap, &local, &client)) {
-            continue;
-        }
-        HRGN cut = CreateRectRgnIndirect(&overlap);
-        CombineRgn(visible, visible, cut, RGN_DIFF);
-        DeleteObject(cut);
-        clipped = true;
-    }
-    if (clipped) {
-        SelectClipRgn(hdc, visible);
-    }
-    DeleteObject(visible);
-}
-
 bool IsClass(HWND hwnd, const char* name) {
     char buffer[64] = {};
     GetClassName(hwnd, buffer, sizeof buffer);

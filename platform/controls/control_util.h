@@ -56,10 +56,27 @@ std::string StoredText(HWND hwnd);
 // The answer to WM_GETTEXT (wParam size, lParam buffer): CopyToBuffer's rule.
 LRESULT GetTextReply(const std::string& text, WPARAM size, LPARAM buffer);
 
-// Keeps a control's painting off the siblings that lie above it in the z-order (those
-// created before it), so that overlapping controls keep their order on every repaint.
-// Group boxes are left out: they show what lies beneath them.
-void ClipSiblingsAbove(HWND hwnd, HDC hdc);
+// A control's WM_PAINT from BeginPaint to EndPaint, with its client rectangle; paint
+// only when it is true (there is a device context).
+class PaintScope {
+  public:
+    explicit PaintScope(HWND hwnd) : hwnd_(hwnd), hdc_(BeginPaint(hwnd, &ps_)) {
+        GetClientRect(hwnd, &client_);
+    }
+    ~PaintScope() { EndPaint(hwnd_, &ps_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+    explicit operator bool() const { return hdc_ != nullptr; }
+    HDC hdc() const { return hdc_; }
+    const RECT& client() const { return client_; }
+
+  private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_{};
+    HDC hdc_;
+    RECT client_{};
+};
 
 // Whether a window is of the named class (names compare without case).
 bool IsClass(HWND hwnd, const char* name);

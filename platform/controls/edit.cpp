@@ -999,14 +999,12 @@ void Edit::paintLine(HDC hdc, const Measure& m, int line, int y, bool showSel) {
 }
 
 void Edit::paint() {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd_, &ps);
-    if (!hdc) {
+    PaintScope scope(hwnd_);
+    if (!scope) {
         return;
     }
-    ClipSiblingsAbove(hwnd_, hdc);
-    RECT rc;
-    GetClientRect(hwnd_, &rc);
+    HDC hdc = scope.hdc();
+    const RECT& rc = scope.client();
     paint::Fill(hdc, rc, GetSysColor(COLOR_WINDOW));
     {
         paint::FontScope f(hdc, font());
@@ -1023,7 +1021,6 @@ void Edit::paint() {
         RestoreDC(hdc, saved);
     }
     PaintCaret(hwnd_, hdc);
-    EndPaint(hwnd_, &ps);
 }
 
 } // namespace

@@ -624,15 +624,14 @@ void ListBox::paintBar(HDC hdc) {
 }
 
 void ListBox::paint() {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd_, &ps);
-    if (hdc) {
-        paintItems(hdc);
-        if (barShown()) {
-            paintBar(hdc);
-        }
+    PaintScope scope(hwnd_);
+    if (!scope) {
+        return;
     }
-    EndPaint(hwnd_, &ps);
+    paintItems(scope.hdc());
+    if (barShown()) {
+        paintBar(scope.hdc());
+    }
 }
 
 // The window procedure.

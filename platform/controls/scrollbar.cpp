@@ -169,14 +169,10 @@ void ScrollBar::key(WPARAM vk) {
 }
 
 void ScrollBar::paint() {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd_, &ps);
-    if (!hdc) {
-        return;
+    if (PaintScope scope(hwnd_); scope) {
+        paint::ScrollBar(scope.hdc(), layout(), tracker_.shownPressed(),
+                         IsWindowEnabled(hwnd_) != 0);
     }
-    ClipSiblingsAbove(hwnd_, hdc);
-    paint::ScrollBar(hdc, layout(), tracker_.shownPressed(), IsWindowEnabled(hwnd_) != 0);
-    EndPaint(hwnd_, &ps);
 }
 
 // The scroll information that a call names: a scroll bar control's own for SB_CTL, the

@@ -155,14 +155,12 @@ void Static::paintText(HDC hdc, const RECT& rc) {
 }
 
 void Static::paint() {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd_, &ps);
-    if (!hdc) {
+    PaintScope scope(hwnd_);
+    if (!scope) {
         return;
     }
-    ClipSiblingsAbove(hwnd_, hdc);
-    RECT rc;
-    GetClientRect(hwnd_, &rc);
+    HDC hdc = scope.hdc();
+    const RECT& rc = scope.client();
     HBRUSH background = ParentBackground(hwnd_);
     switch (type()) {
     case SS_BLACKRECT:
@@ -195,7 +193,6 @@ void Static::paint() {
         }
         break;
     }
-    EndPaint(hwnd_, &ps);
 }
 
 } // namespace

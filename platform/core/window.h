@@ -65,6 +65,8 @@ struct Window : Object {
     gdi::Region update; // client coordinates
     bool erase = false;
     bool ncDirty = true;
+    // It shows what lies beneath it (a group box): the siblings below paint through it.
+    bool seeThrough = false;
     std::unique_ptr<TopLevel> top;
     // The frame and caption insets (the menu bar aside) for the style and DPI they were
     // computed for: rectangle queries ask for them many times a paint.

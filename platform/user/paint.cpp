@@ -9,7 +9,9 @@ namespace vx {
 namespace {
 
 // The part of the top-level surface where a window's client area may draw: its client
-// rectangle clipped by every ancestor's client rectangle (surface coordinates).
+// rectangle clipped by every ancestor's client rectangle, less the siblings above it and
+// above each ancestor, so that overlapping windows keep their order on every repaint
+// (surface coordinates). A see-through sibling (a group box) clips nothing.
 gdi::Region VisibleClientInSurface(const Window* w) {
     POINT origin = SurfaceOriginOf(w);
     RECT rc;
@@ -27,14 +29,12 @@ gdi::Region VisibleClientInSurface(const Window* w) {
         GetClientRect(parent->self, &prc);
         OffsetRect(&prc, po.x, po.y);
         region.intersect(prc);
-        // A sibling above that clips its siblings (a dropped list) stays on top: nothing
-        // below it paints over it.
         for (HWND sibling : parent->children) {
             if (sibling == cur->self) {
                 break;
             }
             const Window* s = FindWindowObject(sibling);
-            if (s && s->visibleFlag() && (s->style & WS_CLIPSIBLINGS)) {
+            if (s && s->visibleFlag() && !s->seeThrough) {
                 RECT sr = s->rect;
                 OffsetRect(&sr, po.x, po.y);
                 region.subtract(sr);
