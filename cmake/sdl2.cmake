@@ -6,6 +6,7 @@
 # only when sound starts), disk and dummy audio. No D-Bus, IBus, Wayland, OpenGL,
 # joystick or renderer code, so the program maps far fewer libraries at start.
 # The build lives in <build>/_deps and is reused by later builds of the same folder.
+# cmake/sdl2-intern-atoms.patch is applied to the source first (start-up round trips).
 #
 # -DVEXIL_SYSTEM_SDL=ON links the system's shared libsdl2-dev through pkg-config instead;
 # it is also what happens, with a warning, when the source cannot be had.
@@ -145,6 +146,9 @@ function(vx_build_lean_sdl tarball)
     PREFIX ${VX_SDL_DIR}
     SOURCE_DIR ${VX_SDL_DIR}/source
     BINARY_DIR ${build_dir}
+    # Start-up: the X11 driver's atoms in one request (see the patch's header).
+    PATCH_COMMAND ${CMAKE_COMMAND} "-DPATCHES=${CMAKE_SOURCE_DIR}/cmake/sdl2-intern-atoms.patch"
+      -P ${CMAKE_SOURCE_DIR}/cmake/sdl2-patch.cmake
     CMAKE_ARGS
       -DCMAKE_BUILD_TYPE=Release
       -DCMAKE_C_COMPILER=${CMAKE_C_COMPILER}
