@@ -1,5 +1,7 @@
 #include "backend/sdl/sdl_backend.h"
 
+#include "backend/sdl/clipboard_manager.h"
+#include "backend/sdl/clipboard_text.h"
 #include "backend/sdl/keymap.h"
 #include "core/program.h"
 #include "gdi/gdi_internal.h"
@@ -21,6 +23,8 @@ constexpr int64_t kNsPerSec = 1000000000;
 // SDL's X11 driver may hold a focus change back for a moment and send it from a later
 // pump; after a focus change arrives the backend pumps once more after this delay.
 constexpr int64_t kSettleMs = 250;
+// How long the end of the program waits, at most, for a clipboard manager to take a copy.
+constexpr int kClipboardHandOverMs = 1000;
 
 int64_t NowNs(clockid_t id) {
     timespec ts{};
@@ -136,6 +140,9 @@ SdlBackend::SdlBackend()
 SdlBackend::~SdlBackend() {
     SDL_DelEventWatch(&SdlBackend::OnSdlEvent, this);
     windows_.clear();
+    if (clipboardOwner_) {
+        SaveClipboardWithManager(display_, clipboardOwner_, kClipboardHandOverMs);
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -646,7 +653,8 @@ void SdlBackend::present(uint32_t native, const gdi::Surface& surface, int x, in
 
 void SdlBackend::setClipboardText(const std::string& text) {
     displayTouched_ = true;
-    SDL_SetClipboardText(kernel::AnsiToUtf8(text).c_str());
+    SDL_SetClipboardText(ClipboardTextToDesktop(text).c_str());
+    clipboardOwner_ = text.empty() ? 0 : ClipboardOwner(display_);
 }
 
 void SdlBackend::beep() {
@@ -661,7 +669,7 @@ std::string SdlBackend::clipboardText() {
     if (!text) {
         return {};
     }
-    std::string ansi = kernel::Utf8ToAnsi(text).text;
+    std::string ansi = ClipboardTextFromDesktop(text);
     SDL_free(text);
     return ansi;
 }

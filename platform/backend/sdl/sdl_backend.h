@@ -140,6 +140,7 @@ class SdlBackend : public Backend {
     int lastXKeyEvent_ = 0; // the key event type of the last X event; 0: not a key event
     std::deque<InputEvent> events_;
     std::map<uint32_t, std::unique_ptr<NativeWindow>> windows_;
+    unsigned long clipboardOwner_ = 0; // SDL's window for the text this program copied
     std::unique_ptr<DesktopNotifier> notifier_; // made by the first notification
 };
 

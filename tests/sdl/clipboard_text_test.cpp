@@ -1,0 +1,38 @@
+#include "backend/sdl/clipboard_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vx::sdl::ClipboardTextFromDesktop;
+using vx::sdl::ClipboardTextToDesktop;
+
+TEST(ClipboardText, GoesOutWithLfInUtf8) {
+    struct Case {
+        std::string ansi, desktop;
+    } cases[] = {
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"a\rb\n", "a\rb\n"}, // only CR LF pairs are line ends of the program
+        {"\r\n\r\n", "\n\n"},
+        {"x\r", "x\r"},                               // a CR at the end stays
+        {"caf\xE9 \x80", "caf\xC3\xA9 \xE2\x82\xAC"}, // the code page, to UTF-8
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClipboardTextToDesktop(c.ansi), c.desktop) << c.ansi;
+    }
+}
+
+TEST(ClipboardText, ComesInWithCrLfInTheCodePage) {
+    struct Case {
+        std::string desktop, ansi;
+    } cases[] = {
+        {"a\nb\n", "a\r\nb\r\n"}, {"a\r\nb", "a\r\nb"}, // already CR LF: not doubled
+        {"a\rb", "a\r\nb"},                             // a lone CR is a line end too
+        {"\n\n", "\r\n\r\n"},     {"\r\n\n\r", "\r\n\r\n\r\n"}, {"\xE2\x82\xAC\n", "\x80\r\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ClipboardTextFromDesktop(c.desktop), c.ansi) << c.desktop;
+    }
+}
+
+} // namespace
