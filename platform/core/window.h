@@ -118,7 +118,10 @@ struct TopLevelOptions {
     bool topmost = false; // stays above every window (system-modal boxes)
     bool modal = false;   // modal for its owner
 };
-void SetNextTopLevelOptions(const TopLevelOptions& options);
+// CreateWindow with those options for a top-level window (a child ignores them).
+HWND CreateWindowWith(const TopLevelOptions& options, LPCSTR className, LPCSTR windowName,
+                      DWORD style, int x, int y, int width, int height, HWND parent, HMENU menuOrId,
+                      HINSTANCE inst, void* param);
 
 // Background brush of a window's class (a COLOR_ value + 1 resolved to a brush).
 HBRUSH ClassBackgroundBrush(const Window* w);

@@ -294,9 +294,8 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const res::Dialog* tmpl, HWND owne
     TopLevelOptions top;
     top.modal = true;
     top.topmost = options.topmost;
-    SetNextTopLevelOptions(top);
-    HWND dlg = CreateWindow(kDialogClass, tmpl->caption ? tmpl->caption : "", style, pos.x, pos.y,
-                            clientW, clientH, owner, nullptr, inst, nullptr);
+    HWND dlg = CreateWindowWith(top, kDialogClass, tmpl->caption ? tmpl->caption : "", style, pos.x,
+                                pos.y, clientW, clientH, owner, nullptr, inst, nullptr);
     if (!dlg) {
         if (data->ownsFont) {
             DeleteObject(data->font);

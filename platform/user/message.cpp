@@ -69,7 +69,7 @@ bool TakePaint(MSG* msg, HWND filter, UINT first, UINT last) {
     if (!InRange(WM_PAINT, first, last)) {
         return false;
     }
-    HWND hwnd = FindWindowToPaint(filter);
+    HWND hwnd = NextWindowToPaint(filter);
     if (!hwnd) {
         return false;
     }

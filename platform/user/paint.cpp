@@ -116,25 +116,16 @@ bool NeedsPaint(const Window* w) {
 
 // Tree order: a window before its children, children from the bottom of the z-order up.
 HWND FindInTree(HWND hwnd, HWND filter) {
-    Window* w = FindWindowObject(hwnd);
+    const Window* w = FindWindowObject(hwnd);
     if (!w || !w->visibleFlag()) {
         return nullptr;
     }
     bool eligible = !filter || hwnd == filter || IsChild(filter, hwnd);
-    if (eligible && w->ncDirty) {
-        PaintNonClient(w);
-    }
-    if (eligible && NeedsPaint(w)) {
+    if (eligible && (w->ncDirty || NeedsPaint(w))) {
         return hwnd;
     }
-    // By index: painting the border of a child may not change the list, but stay safe
-    // without copying it on every look for work.
-    for (size_t i = w->children.size(); i-- > 0;) {
-        w = FindWindowObject(hwnd);
-        if (!w || i >= w->children.size()) {
-            break;
-        }
-        if (HWND found = FindInTree(w->children[i], filter)) {
+    for (auto child = w->children.rbegin(); child != w->children.rend(); ++child) {
+        if (HWND found = FindInTree(*child, filter)) {
             return found;
         }
     }
@@ -143,6 +134,9 @@ HWND FindInTree(HWND hwnd, HWND filter) {
 
 } // namespace
 
+namespace {
+
+// The first window, in tree order, whose non-client parts or client area wait to be drawn.
 HWND FindWindowToPaint(HWND filter) {
     // The queue asks on every message; most of the time nothing was invalidated since the
     // last look found nothing, and the walk over every window is skipped.
@@ -163,6 +157,21 @@ HWND FindWindowToPaint(HWND filter) {
     }
     if (!filter) {
         u.paintPending = false;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+HWND NextWindowToPaint(HWND filter) {
+    while (HWND hwnd = FindWindowToPaint(filter)) {
+        Window* w = FindWindowObject(hwnd);
+        if (w->ncDirty) {
+            PaintNonClient(w);
+        }
+        if (NeedsPaint(w)) {
+            return hwnd;
+        }
     }
     return nullptr;
 }
@@ -210,7 +219,7 @@ void InvalidateNonClient(HWND hwnd) {
 
 void PaintAll() {
     for (int guard = 0; guard < 10000; ++guard) {
-        HWND hwnd = FindWindowToPaint(nullptr);
+        HWND hwnd = NextWindowToPaint(nullptr);
         if (!hwnd) {
             break;
         }

@@ -34,7 +34,6 @@ struct UserState : Service {
     BYTE keyState[256] = {};
     int sendDepth = 0;
     std::vector<std::unique_ptr<Object>> graveyard; // destroyed windows freed when idle
-    TopLevelOptions nextTopLevel;
     DWORD lastMessageTime = 0;
     // Double clicks: the window and time of the last button press.
     HWND lastDownWindow;
@@ -64,8 +63,10 @@ void ForgetWindow(HWND hwnd);
 // The next due timer as a message; false when none is due.
 bool TakeDueTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove);
 int64_t NextTimerDue(); // -1 when there is no timer
-// A window that needs painting, in tree order; also paints non-client parts on the way.
-HWND FindWindowToPaint(HWND filter);
+// The next window whose client area needs WM_PAINT, in tree order (a window before its
+// children); the borders and menu bars that wait before it are drawn on the way, each
+// after the parent's painting that covered it.
+HWND NextWindowToPaint(HWND filter);
 // Focus changes when a window goes away or is hidden or disabled.
 void FocusLost(HWND hwnd);
 // The mnemonic of a caption: the lower-case letter after a single '&' ("&&" is an '&'), or 0.

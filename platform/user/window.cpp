@@ -218,10 +218,6 @@ HINSTANCE ProgramInstanceHandle() {
     return user().instance;
 }
 
-void SetNextTopLevelOptions(const TopLevelOptions& options) {
-    user().nextTopLevel = options;
-}
-
 namespace {
 
 gdi::Region ClientRegionOf(const Window* w) {
@@ -230,12 +226,10 @@ gdi::Region ClientRegionOf(const Window* w) {
     return gdi::Region(rc);
 }
 
-void CreateNative(Window* w) {
-    auto& u = user();
+void CreateNative(Window* w, const TopLevelOptions& options) {
     w->top = std::make_unique<TopLevel>();
-    w->top->topmost = u.nextTopLevel.topmost;
-    w->top->modal = u.nextTopLevel.modal;
-    u.nextTopLevel = {};
+    w->top->topmost = options.topmost;
+    w->top->modal = options.modal;
     RECT content = NativeContentRect(w);
     w->top->surface =
         std::make_unique<gdi::Surface>(content.right - content.left, content.bottom - content.top);
@@ -399,6 +393,15 @@ BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
 
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menuOrId, HINSTANCE inst, void* param) {
+    return vx::CreateWindowWith(vx::TopLevelOptions{}, className, windowName, style, x, y, width,
+                                height, parent, menuOrId, inst, param);
+}
+
+namespace vx {
+
+HWND CreateWindowWith(const TopLevelOptions& options, LPCSTR className, LPCSTR windowName,
+                      DWORD style, int x, int y, int width, int height, HWND parent, HMENU menuOrId,
+                      HINSTANCE inst, void* param) {
     auto& u = user();
     if (!className || IS_INTRESOURCE(className)) {
         return nullptr;
@@ -459,7 +462,7 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
         parentWindow->children.push_back(hwnd);
     } else {
         u.topLevels.push_back(hwnd);
-        CreateNative(w);
+        CreateNative(w, options);
     }
 
     CREATESTRUCT cs;
@@ -489,6 +492,8 @@ HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y
     }
     return FindWindowObject(hwnd) ? hwnd : HWND();
 }
+
+} // namespace vx
 
 BOOL DestroyWindow(HWND hwnd) {
     Window* w = FindWindowObject(hwnd);
