@@ -3,6 +3,7 @@
 #include "core/program.h"
 #include "hw/speaker.h"
 #include "hw/square_wave.h"
+#include "kernel/codepage.h"
 
 #include <SDL.h>
 
@@ -10,10 +11,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -30,6 +33,15 @@ constexpr int kBufferSamples = 480;
 constexpr int kLatencySamples = kSampleRate * 30 / 1000;
 constexpr auto kIdleClose = std::chrono::seconds(3);
 constexpr auto kRetryAfterFailure = std::chrono::seconds(5);
+
+// What volume mixers show for the sound: the program's name, the stream's name and its
+// role (an event sound, as alarms are). Read by SDL's drivers when they start; set on the
+// program thread before the device thread exists, as SDL's hints are not locked.
+void NameTheStream() {
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kernel::AnsiToUtf8(Program().name).c_str());
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, "Alarm");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "event");
+}
 
 // SDL's audio subsystem, initialised while a device is open: its device-watching thread
 // wakes often, so the subsystem closes with the device after a silence.
@@ -147,28 +159,31 @@ class Device {
     SDL_AudioDeviceID id_ = 0;
 };
 
-// The sink: opens the device on the first change of a burst and closes it (and the audio
-// subsystem), on a thread of its own, once the speaker has been off for kIdleClose.
+// The sink: the device opens on a thread of its own at the first change of a burst, while
+// the program goes on; the changes made meanwhile wait and then play whole, in their
+// timing (a first note is not cut by the time the device took to open). The same thread
+// closes the device (and the audio subsystem) once the speaker has been off for kIdleClose.
 class SdlSpeakerOutput : public hw::AudioSink {
   public:
-    SdlSpeakerOutput() : closer_([this] { closeWhenIdle(); }) {}
+    SdlSpeakerOutput() : worker_([this] { run(); }) {}
     ~SdlSpeakerOutput() override { stop(); }
     SdlSpeakerOutput(const SdlSpeakerOutput&) = delete;
     SdlSpeakerOutput& operator=(const SdlSpeakerOutput&) = delete;
 
     void speakerChanged(const hw::ToneEvent& change) override {
         std::lock_guard guard(lock_);
-        bool opening = !device_;
-        if (stopped_ || !ensureDevice()) {
+        if (stopped_) {
             return;
         }
-        hw::ToneEvent event = change;
-        if (opening) {
-            // Opening the device held the program; its tone starts from now.
-            event.us = std::max(event.us, registry().backend().clock().steadyUs());
+        if (device_) {
+            stream_.push(change);
+        } else {
+            if (lastFailure_ && SteadyClock::now() - *lastFailure_ < kRetryAfterFailure) {
+                return;
+            }
+            pending_.push_back(change);
         }
-        stream_.push(event);
-        speakerOn_ = event.on;
+        speakerOn_ = change.on;
         lastChange_ = SteadyClock::now();
         ++changes_;
         wake_.notify_all();
@@ -183,49 +198,22 @@ class SdlSpeakerOutput : public hw::AudioSink {
             stopped_ = true;
             wake_.notify_all();
         }
-        closer_.join();
+        worker_.join();
         device_.reset();
         subsystem_.reset();
     }
 
   private:
-    // With lock_ held. True when a device plays the stream.
-    bool ensureDevice() {
-        if (device_) {
-            return true;
-        }
-        auto now = SteadyClock::now();
-        if (lastFailure_ && now - *lastFailure_ < kRetryAfterFailure) {
-            return false;
-        }
-        if (!quietAlsa_) {
-            quietAlsa_ = std::make_unique<QuietAlsa>();
-        }
-        if (!subsystem_) {
-            subsystem_ = std::make_unique<AudioSubsystem>();
-        }
-        if (subsystem_->ok()) {
-            stream_.restart();
-            auto device = std::make_unique<Device>(stream_);
-            if (device->ok()) {
-                device_ = std::move(device);
-                lastFailure_.reset();
-                return true;
-            }
-        } else {
-            subsystem_.reset(); // try the initialisation again next time
-        }
-        if (!lastFailure_ && !reportedFailure_) {
-            std::fprintf(stderr, "%s: no sound: %s\n", Program().folder.c_str(), SDL_GetError());
-            reportedFailure_ = true; // once: the program goes on silent
-        }
-        lastFailure_ = now;
-        return false;
-    }
-
-    void closeWhenIdle() {
+    void run() {
         std::unique_lock guard(lock_);
         while (!stopped_) {
+            if (!device_ && !pending_.empty()) {
+                guard.unlock();
+                std::unique_ptr<Device> device = openDevice();
+                guard.lock();
+                installDevice(std::move(device));
+                continue;
+            }
             if (!device_ || speakerOn_) {
                 wake_.wait(guard);
                 continue;
@@ -240,25 +228,72 @@ class SdlSpeakerOutput : public hw::AudioSink {
         }
     }
 
+    // On the worker, without lock_: the subsystem and the quiet ALSA are the worker's own.
+    std::unique_ptr<Device> openDevice() {
+        if (!quietAlsa_) {
+            quietAlsa_ = std::make_unique<QuietAlsa>();
+        }
+        if (!subsystem_) {
+            subsystem_ = std::make_unique<AudioSubsystem>();
+        }
+        if (!subsystem_->ok()) {
+            subsystem_.reset(); // try the initialisation again next time
+            return nullptr;
+        }
+        // The stream is silent until the waiting changes are pushed.
+        stream_.restart();
+        auto device = std::make_unique<Device>(stream_);
+        return device->ok() ? std::move(device) : nullptr;
+    }
+
+    // With lock_ held: plays the changes that waited, or drops them when there is no device.
+    void installDevice(std::unique_ptr<Device> device) {
+        if (!device) {
+            if (!lastFailure_ && !reportedFailure_) {
+                std::fprintf(stderr, "%s: no sound: %s\n", Program().folder.c_str(),
+                             SDL_GetError());
+                reportedFailure_ = true; // once: the program goes on silent
+            }
+            lastFailure_ = SteadyClock::now();
+            pending_.clear();
+            return;
+        }
+        device_ = std::move(device);
+        lastFailure_.reset();
+        for (const hw::ToneEvent& change : pending_) {
+            stream_.push(change);
+        }
+        pending_.clear();
+    }
+
     std::mutex lock_; // the device and the burst state; taken before the stream's lock
     std::condition_variable wake_;
     std::unique_ptr<QuietAlsa> quietAlsa_; // before the subsystem, which may load ALSA
     std::unique_ptr<AudioSubsystem> subsystem_;
     Stream stream_;
     std::unique_ptr<Device> device_;
+    std::vector<hw::ToneEvent> pending_; // changes made while the device opens
     std::optional<SteadyClock::time_point> lastFailure_;
     SteadyClock::time_point lastChange_{};
     bool speakerOn_ = false;
     bool stopped_ = false;
     bool reportedFailure_ = false;
     uint64_t changes_ = 0;
-    std::thread closer_; // last: starts once the state above exists
+    std::thread worker_; // last: starts once the state above exists
 };
 
 } // namespace
 
 // The speaker service owns the output; dropping it there closes the device.
 void StartAudioOutput() {
+    NameTheStream();
+    // SDL's PulseAudio driver passes no stream role; libpulse takes one from the
+    // environment, read when the driver connects. Set here, before other threads run.
+    std::string props = std::getenv("PULSE_PROP") ? std::getenv("PULSE_PROP") : "";
+    if (props.find("media.role") == std::string::npos) {
+        setenv("PULSE_PROP", (props.empty() ? "" : props + " ").append("media.role=event").c_str(),
+               1);
+    }
     hw::SetAudioSink(std::make_shared<SdlSpeakerOutput>());
 }
 
