@@ -49,8 +49,8 @@ struct LineMetrics {
     int ascent = 0;
 };
 
-LineMetrics MeasureLine(PangoFontDescription* desc) {
-    PangoLayout* layout = state().text.layout(desc, "x");
+LineMetrics MeasureLine(TextEngine& engine, PangoFontDescription* desc) {
+    PangoLayout* layout = engine.layout(desc, "x");
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     return {PANGO_PIXELS(logical.height), PANGO_PIXELS(pango_layout_get_baseline(layout))};
@@ -66,7 +66,8 @@ void SetEm(PangoFontDescription* desc, double em) {
 // size costs a font lookup.
 class CellFit {
   public:
-    CellFit(PangoFontDescription* desc, int cell) : desc_(desc), cell_(cell) {}
+    CellFit(TextEngine& engine, PangoFontDescription* desc, int cell)
+        : engine_(engine), desc_(desc), cell_(cell) {}
     bool fits(double em) {
         SetEm(desc_, em);
         return fitsUnits(pango_font_description_get_size(desc_));
@@ -79,12 +80,13 @@ class CellFit {
             return false;
         }
         pango_font_description_set_absolute_size(desc_, units);
-        bool ok = MeasureLine(desc_).height <= cell_;
+        bool ok = MeasureLine(engine_, desc_).height <= cell_;
         (ok ? fitting_ : tooBig_) = units;
         return ok;
     }
 
   private:
+    TextEngine& engine_;
     PangoFontDescription* desc_;
     int cell_;
     int fitting_ = 0;
@@ -94,10 +96,10 @@ class CellFit {
 // The unit size at which the hinted line of `desc` is predicted to outgrow `cell` pixels:
 // hinting rounds the ascent and the descent up to whole pixels, and both grow in
 // proportion to the size. Returns the largest fitting unit, or 0 when there is no estimate.
-int PredictLargestFit(PangoFontDescription* desc, int cell) {
+int PredictLargestFit(TextEngine& engine, PangoFontDescription* desc, int cell) {
     constexpr double kRefUnits = 100.0 * PANGO_SCALE;
     SetEm(desc, 100);
-    auto [ascent, descent] = state().text.exactAscentDescent(desc);
+    auto [ascent, descent] = engine.exactAscentDescent(desc);
     if (ascent <= 0 || descent <= 0) {
         return 0;
     }
@@ -117,11 +119,11 @@ int PredictLargestFit(PangoFontDescription* desc, int cell) {
 // over the em size. The answer is fixed by the largest fitting unit, so when the
 // prediction of that unit holds (it fits and the next does not: two lookups), the
 // bisection runs on it without laying anything out.
-double EmForCell(PangoFontDescription* desc, int cell) {
+double EmForCell(TextEngine& engine, PangoFontDescription* desc, int cell) {
     SetEm(desc, 100);
-    int ref = std::max(MeasureLine(desc).height, 1);
-    CellFit fit(desc, cell);
-    int predicted = PredictLargestFit(desc, cell);
+    int ref = std::max(MeasureLine(engine, desc).height, 1);
+    CellFit fit(engine, desc, cell);
+    int predicted = PredictLargestFit(engine, desc, cell);
     bool known = predicted > 0 && fit.fitsUnits(predicted) && !fit.fitsUnits(predicted + 1);
     if (!known) {
         // A few probes near where the height at 100 pixels puts the answer, so that the
@@ -147,8 +149,8 @@ double EmForCell(PangoFontDescription* desc, int cell) {
     return lo;
 }
 
-double TextWidthUnits(PangoFontDescription* desc, const std::string& utf8) {
-    PangoLayout* layout = state().text.layout(desc, utf8);
+double TextWidthUnits(TextEngine& engine, PangoFontDescription* desc, const std::string& utf8) {
+    PangoLayout* layout = engine.layout(desc, utf8);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     return static_cast<double>(logical.width) / PANGO_SCALE;
@@ -164,18 +166,19 @@ int PixelHeight(const FontRequest& r, int dpi) {
     return r.height;
 }
 
-void FillMetrics(FontRealization& f, const FontRequest& r, double em, int dpi) {
+void FillMetrics(TextEngine& engine, FontRealization& f, const FontRequest& r, double em, int dpi) {
     PangoFontDescription* desc = f.desc.get();
-    LineMetrics line = MeasureLine(desc);
+    LineMetrics line = MeasureLine(engine, desc);
     static const std::string kLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    double natural = TextWidthUnits(desc, kLetters) / kLetters.size();
+    double natural = TextWidthUnits(engine, desc, kLetters) / kLetters.size();
     if (r.width > 0 && natural > 0) {
         f.xScale = r.width / natural;
         f.freePositions = f.xScale != 1.0;
     }
     double widest = 0;
     for (int c = 32; c < 127; ++c) {
-        widest = std::max(widest, TextWidthUnits(desc, std::string(1, static_cast<char>(c))));
+        widest =
+            std::max(widest, TextWidthUnits(engine, desc, std::string(1, static_cast<char>(c))));
     }
     TEXTMETRIC& tm = f.tm;
     tm.tmHeight = line.height;
@@ -228,10 +231,8 @@ void TextWidthCache::add(std::string_view latin1, int width) {
 FontRealization::FontRealization()
     : desc(pango_font_description_new(), pango_font_description_free) {}
 
-const FontRealization& FontObject::realize() {
-    if (realized) {
-        return *realized;
-    }
+std::unique_ptr<FontRealization> RealizeFont(TextEngine& engine, const FontRequest& request,
+                                             int dpi) {
     auto f = std::make_unique<FontRealization>();
     PangoFontDescription* desc = f->desc.get();
     pango_font_description_set_family(desc, FamilyFor(request.face));
@@ -245,35 +246,42 @@ const FontRealization& FontObject::realize() {
         // The condensed cut comes closest to the narrow system font of Windows 3.1.
         pango_font_description_set_stretch(desc, PANGO_STRETCH_CONDENSED);
     }
-    int dpi = state().dpi;
     int height = PixelHeight(request, dpi);
-    double em = height < 0 ? -height : EmForCell(desc, height);
+    double em = height < 0 ? -height : EmForCell(engine, desc, height);
     SetEm(desc, std::max(em, 1.0));
-    FillMetrics(*f, request, em, dpi);
-    realized = std::move(f);
-    return *realized;
+    FillMetrics(engine, *f, request, em, dpi);
+    return f;
 }
 
 namespace {
 
 // Loads the font configuration on a thread of its own, in a C locale of that thread
 // alone: while it runs, the display's start-up may switch the process locale for a
-// moment, and the configuration's numbers must not be read in another locale.
+// moment, and the configuration's numbers must not be read in another locale. Then, still
+// on that thread, it makes the text engine and realises the system font at 96 DPI (the
+// first font every window asks for), which the program takes over once the display is
+// open: none of it touches the layer's state.
 class FontConfigLoader : public Service {
   public:
-    FontConfigLoader() : thread_(Load) {}
+    FontConfigLoader() : thread_([this] { load(); }) {}
     ~FontConfigLoader() override { wait(); }
     void wait() {
         if (thread_.joinable()) {
             thread_.join();
         }
     }
+    // After wait(): what the thread made, for the taking (null once taken).
+    std::unique_ptr<TextEngine> engine;
+    std::unique_ptr<FontRealization> systemFont;
+    static constexpr int kSystemFontDpi = 96;
 
   private:
-    static void Load() {
+    void load() {
         locale_t c = newlocale(LC_ALL_MASK, "C", nullptr);
         locale_t previous = c ? uselocale(c) : nullptr;
         FcInit();
+        engine = std::make_unique<TextEngine>(TextEngine::kWithoutLoader);
+        systemFont = RealizeFont(*engine, SystemFontRequest(), kSystemFontDpi);
         if (c) {
             uselocale(previous);
             freelocale(c);
@@ -284,8 +292,44 @@ class FontConfigLoader : public Service {
 
 } // namespace
 
+const FontRealization& FontObject::realize() {
+    if (realized) {
+        return *realized;
+    }
+    int dpi = state().dpi;
+    auto& loader = service<FontConfigLoader>();
+    loader.wait();
+    if (loader.systemFont && dpi == FontConfigLoader::kSystemFontDpi &&
+        request == SystemFontRequest()) {
+        realized = std::move(loader.systemFont);
+    } else {
+        realized = RealizeFont(state().text, request, dpi);
+    }
+    return *realized;
+}
+
 TextEngine::TextEngine() {
-    service<FontConfigLoader>().wait();
+    auto& loader = service<FontConfigLoader>();
+    loader.wait();
+    if (loader.engine) {
+        // The thread's engine, with the fonts it has loaded.
+        std::swap(fontMap_, loader.engine->fontMap_);
+        std::swap(context_, loader.engine->context_);
+        std::swap(exactContext_, loader.engine->exactContext_);
+        std::swap(freeContext_, loader.engine->freeContext_);
+        std::swap(slots_, loader.engine->slots_);
+        std::swap(uses_, loader.engine->uses_);
+        loader.engine.reset();
+        return;
+    }
+    init();
+}
+
+TextEngine::TextEngine(WithoutLoader) {
+    init();
+}
+
+void TextEngine::init() {
     fontMap_ = pango_cairo_font_map_new();
     context_ = pango_font_map_create_context(fontMap_);
     // Greyscale anti-aliasing, fully hinted outlines and whole-pixel metrics: crisp text
@@ -304,16 +348,18 @@ TextEngine::TextEngine() {
 
 TextEngine::~TextEngine() {
     for (Slot& slot : slots_) {
-        g_object_unref(slot.layout);
+        if (slot.layout) {
+            g_object_unref(slot.layout);
+        }
     }
-    if (exactContext_) {
-        g_object_unref(exactContext_);
+    for (PangoContext* context : {exactContext_, freeContext_, context_}) {
+        if (context) {
+            g_object_unref(context);
+        }
     }
-    if (freeContext_) {
-        g_object_unref(freeContext_);
+    if (fontMap_) {
+        g_object_unref(fontMap_);
     }
-    g_object_unref(context_);
-    g_object_unref(fontMap_);
 }
 
 PangoLayout* TextEngine::layout(const PangoFontDescription* desc, const std::string& utf8,

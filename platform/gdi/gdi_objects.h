@@ -63,7 +63,11 @@ struct FontRequest {
     bool strikeOut = false;
     std::string face;
     int points = 0; // > 0: the height is this many points at the display DPI
+    bool operator==(const FontRequest&) const = default;
 };
+
+// What the stock system font asks for.
+FontRequest SystemFontRequest();
 
 // The widths of the texts a font measured last, most recent first: controls measure the
 // same strings on every layout and paint, and a pango layout costs far more than a lookup.
@@ -133,6 +137,11 @@ struct FontRealization {
     FontRealization();
 };
 
+class TextEngine;
+// A font realised with `engine` for a display of `dpi`.
+std::unique_ptr<FontRealization> RealizeFont(TextEngine& engine, const FontRequest& request,
+                                             int dpi);
+
 struct FontObject : GdiObject {
     FontRequest request;
     // Made on first use, dropped when the display DPI changes the system font.
@@ -144,7 +153,11 @@ struct FontObject : GdiObject {
 // text measured and then drawn, or drawn again, is shaped once.
 class TextEngine {
   public:
+    // Takes over the engine that the font loader made on its thread, or makes one.
     TextEngine();
+    // Makes one, without asking the font loader (for the loader's own thread).
+    enum WithoutLoader { kWithoutLoader };
+    explicit TextEngine(WithoutLoader);
     ~TextEngine();
     TextEngine(const TextEngine&) = delete;
     TextEngine& operator=(const TextEngine&) = delete;
@@ -157,6 +170,7 @@ class TextEngine {
     std::pair<int, int> exactAscentDescent(const PangoFontDescription* desc);
 
   private:
+    void init();
     PangoContext* freeContext();
     struct Slot {
         PangoLayout* layout = nullptr;

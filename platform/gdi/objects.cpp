@@ -53,11 +53,17 @@ uint16_t AddPen(int style, int width, COLORREF color, bool stock) {
     return handles().add(Kind::Pen, std::move(pen));
 }
 
-uint16_t AddStockFont(const char* face, int weight, int points) {
+FontRequest StockFontRequest(const char* face, int weight, int points) {
+    FontRequest request;
+    request.face = face;
+    request.weight = weight;
+    request.points = points;
+    return request;
+}
+
+uint16_t AddStockFont(const FontRequest& request) {
     auto font = std::make_unique<FontObject>();
-    font->request.face = face;
-    font->request.weight = weight;
-    font->request.points = points;
+    font->request = request;
     font->stock = true;
     return handles().add(Kind::Font, std::move(font));
 }
@@ -83,15 +89,19 @@ uint16_t MakeStock(int index) {
     case NULL_PEN:
         return AddPen(PS_NULL, 1, 0, true);
     case SYSTEM_FONT:
-        return AddStockFont("System", FW_BOLD, 0);
+        return AddStockFont(SystemFontRequest());
     case DEFAULT_GUI_FONT:
-        return AddStockFont("MS Sans Serif", FW_NORMAL, 8);
+        return AddStockFont(StockFontRequest("MS Sans Serif", FW_NORMAL, 8));
     default:
         return 0;
     }
 }
 
 } // namespace
+
+FontRequest SystemFontRequest() {
+    return StockFontRequest("System", FW_BOLD, 0);
+}
 
 uint16_t GdiState::stockObject(int index) {
     if (index < 0 || index >= static_cast<int>(stock_.size())) {

@@ -38,9 +38,9 @@ int main(int argc, char** argv) {
     }
     // The window class that desktop entries match windows by (StartupWMClass).
     setenv("SDL_VIDEO_X11_WMCLASS", program.appId.c_str(), 0);
-    vx::sdl::UseCodePageComposeTable();
-    // The fonts load while the display opens.
+    // The fonts load, and the system font is realised, while the display opens.
     vx::gdi::PrepareText();
+    vx::sdl::UseCodePageComposeTable();
     std::string error;
     auto backend = vx::sdl::SdlBackend::Open(&error);
     if (!backend) {
