@@ -29,20 +29,10 @@ class Registry {
 
     // The state of a subsystem; created on first use, dropped by reset(). Each service
     // type has its own slot, so a lookup is an index, not a hash (the tick path uses it).
-    template <class T> T& service() {
-        static const size_t slot = NextServiceSlot();
-        if (slot < services_.size() && services_[slot]) {
-            return static_cast<T&>(*services_[slot]);
-        }
-        // A service may use other services while it is made, which can grow the table:
-        // it goes into its slot only once it exists.
-        auto created = std::make_unique<T>();
-        if (slot >= services_.size()) {
-            services_.resize(slot + 1);
-        }
-        services_[slot] = std::move(created);
-        return static_cast<T&>(*services_[slot]);
-    }
+    template <class T> T& service() { return slotIn<T>(services_); }
+    // The same for what the parts of the layer tell each other once for the life of the
+    // process (registered at start-up): reset() keeps it.
+    template <class T> T& lasting() { return slotIn<T>(lasting_); }
 
     // Program lock: the program thread holds it while it runs and releases it while it
     // waits, so that a test thread may look at the state in between.
@@ -53,9 +43,24 @@ class Registry {
 
   private:
     static size_t NextServiceSlot();
+    template <class T> static T& slotIn(std::vector<std::unique_ptr<Service>>& table) {
+        static const size_t slot = NextServiceSlot();
+        if (slot < table.size() && table[slot]) {
+            return static_cast<T&>(*table[slot]);
+        }
+        // A service may use other services while it is made, which can grow the table:
+        // it goes into its slot only once it exists.
+        auto created = std::make_unique<T>();
+        if (slot >= table.size()) {
+            table.resize(slot + 1);
+        }
+        table[slot] = std::move(created);
+        return static_cast<T&>(*table[slot]);
+    }
 
     Backend* backend_ = nullptr;
     std::vector<std::unique_ptr<Service>> services_;
+    std::vector<std::unique_ptr<Service>> lasting_;
     std::recursive_mutex programLock_;
 };
 

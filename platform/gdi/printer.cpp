@@ -11,6 +11,7 @@
 #include "gdi/cups_loader.h"
 #include "gdi/dc.h"
 #include "kernel/dospath.h"
+#include "kernel/profile.h"
 #include "kernel/unique_fd.h"
 #include "kernel/whole_file.h"
 
@@ -343,6 +344,10 @@ HFONT CreatePrinterFont() {
 
 } // namespace
 
+namespace {
+
+// The "[windows] Device" entry that the CUPS default destination answers for when WIN.INI
+// has none: "name,CUPS,name"; empty when there is no default (or no CUPS).
 std::string DefaultPrinterEntry() {
     if (const CupsApi* cups = Cups()) {
         const char* name = cups->getDefault2(nullptr);
@@ -352,6 +357,12 @@ std::string DefaultPrinterEntry() {
     }
     return {};
 }
+
+// Registered as the printer code is loaded, before any profile is read.
+[[maybe_unused]] const bool kSuppliesDevice =
+    (kernel::SupplyProfileDefault("windows", "Device", DefaultPrinterEntry), true);
+
+} // namespace
 
 HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, LPCSTR port) {
     if (!driver) {

@@ -8,10 +8,6 @@
 
 namespace vx::gdi {
 
-// The "[windows] Device" entry that the CUPS default destination answers for when WIN.INI
-// has none: "name,CUPS,name"; empty when there is no default (or no CUPS).
-std::string DefaultPrinterEntry();
-
 // A printer DC for the driver "PDF" (the port names the output file, a DOS or host path)
 // or "CUPS" (the device names the queue). Null for an unknown driver or a missing name.
 HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, LPCSTR port);

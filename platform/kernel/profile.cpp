@@ -4,7 +4,6 @@
 
 #include "core/registry.h"
 #include "core/text_buffer.h"
-#include "gdi/printer.h"
 #include "kernel/dospath.h"
 #include "kernel/ini.h"
 #include "kernel/unique_fd.h"
@@ -275,6 +274,23 @@ bool applyWrite(IniDocument& doc, LPCSTR section, LPCSTR key, LPCSTR value, bool
     return changed;
 }
 
+struct ProfileSupplies : Service {
+    struct Supply {
+        std::string section, key;
+        ProfileSupply supply;
+    };
+    std::vector<Supply> supplies;
+};
+
+std::string suppliedDefault(LPCSTR section, LPCSTR key) {
+    for (const auto& s : registry().lasting<ProfileSupplies>().supplies) {
+        if (lstrcmpi(section, s.section.c_str()) == 0 && lstrcmpi(key, s.key.c_str()) == 0) {
+            return s.supply();
+        }
+    }
+    return {};
+}
+
 std::optional<std::string_view> lookup(LPCSTR section, LPCSTR key, LPCSTR file) {
     if (!section || !key) {
         return std::nullopt;
@@ -285,6 +301,10 @@ std::optional<std::string_view> lookup(LPCSTR section, LPCSTR key, LPCSTR file) 
 }
 
 } // namespace
+
+void SupplyProfileDefault(const char* section, const char* key, ProfileSupply supply) {
+    registry().lasting<ProfileSupplies>().supplies.push_back({section, key, supply});
+}
 
 void FlushProfiles() {
     if (store().holdsWrites()) {
@@ -369,13 +389,12 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
 }
 
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size) {
-    // Without a printer of its own in WIN.INI the system's default printer is the one.
-    if (buffer && size > 0 && section && key && lstrcmpi(section, "windows") == 0 &&
-        lstrcmpi(key, "Device") == 0 &&
+    // A key that WIN.INI does not hold may be answered by the part of the layer it is about.
+    if (buffer && size > 0 && section && key &&
         !vx::kernel::lookup(section, key, vx::kernel::kSystemProfile)) {
-        std::string entry = vx::gdi::DefaultPrinterEntry();
-        if (!entry.empty()) {
-            return vx::CopyToBuffer(entry, buffer, size);
+        std::string supplied = vx::kernel::suppliedDefault(section, key);
+        if (!supplied.empty()) {
+            return vx::CopyToBuffer(supplied, buffer, size);
         }
     }
     return GetPrivateProfileString(section, key, defaultValue, buffer, size,

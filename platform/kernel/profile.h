@@ -15,4 +15,10 @@ std::optional<std::string> profileHostPath(const char* fileName);
 // Writes out the profile writes still held: the program is about to wait for messages.
 void FlushProfiles();
 
+// What another part of the layer answers for a key of WIN.INI that the file does not hold
+// (the printer: the desktop's default printer for [windows] Device); empty for nothing.
+using ProfileSupply = std::string (*)();
+// Registers a supply for the life of the process.
+void SupplyProfileDefault(const char* section, const char* key, ProfileSupply supply);
+
 } // namespace vx::kernel
