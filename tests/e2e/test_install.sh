@@ -54,14 +54,18 @@ for want in NAME SYNOPSIS VEXIL.INI XDG_CONFIG_HOME VEXIL_DPI PRINTER; do
     grep -q "$want" "$E2E_TMP/man.txt" || fail "the manual page has no $want"
 done
 
-# The installed program, away from the build folder: its window class is the id, and F1
-# opens the help (not the box that says the file cannot be found).
+# The installed program, away from the build folder: its window class is the id, its
+# window icon has every size, and F1 opens the help (not the box that says the file cannot
+# be found).
 VEXIL="$DEST/usr/bin/vexil"
 start_desktop
 start_vexil SDL_AUDIODRIVER=dummy
 main=$(wait_for_window Vexil)
 class=$(xprop -id "$main" WM_CLASS)
 [ "$class" = "WM_CLASS(STRING) = \"$id\", \"$id\"" ] || fail "window class: $class"
+# The window icon carries the program's 32 x 32 and the installed larger sizes.
+sizes=$("$BUILD/tests/e2e_window_icon_sizes" "$main")
+[ "$sizes" = "16x16 22x22 24x24 32x32 48x48 64x64 128x128 256x256 " ] || fail "window icon sizes: $sizes"
 key "$main" F1
 new_window() { program_windows | grep -vx "$main" | head -1 | grep .; }
 poll_until 10 new_window || fail "F1 opened no window"

@@ -3,6 +3,7 @@
 #include "backend/sdl/clipboard_manager.h"
 #include "backend/sdl/clipboard_text.h"
 #include "backend/sdl/keymap.h"
+#include "backend/sdl/window_icons.h"
 #include "core/program.h"
 #include "gdi/gdi_internal.h"
 #include "kernel/codepage.h"
@@ -501,6 +502,28 @@ void SdlBackend::setIcon(uint32_t native, int width, int height, const uint32_t*
         SDL_SetWindowIcon(window->get(), icon);
         SDL_FreeSurface(icon);
     }
+    // The desktop also gets the larger sizes of the program's themed icon, where installed.
+    if (!themedIcons_) {
+        themedIcons_ = LoadThemedIcons(ShareDirOfProgram(), Program().appId);
+    }
+    if (themedIcons_->empty()) {
+        return;
+    }
+    std::vector<IconImage> images;
+    bool ownPlaced = false;
+    for (const IconImage& themed : *themedIcons_) {
+        if (!ownPlaced && themed.width >= width) {
+            images.push_back({width, height, std::vector<uint32_t>(argb, argb + width * height)});
+            ownPlaced = true;
+        }
+        if (themed.width != width || themed.height != height) {
+            images.push_back(themed);
+        }
+    }
+    if (!ownPlaced) {
+        images.push_back({width, height, std::vector<uint32_t>(argb, argb + width * height)});
+    }
+    SetWindowIcons(window->get(), images);
 }
 
 void SdlBackend::moveWindow(uint32_t native, int x, int y) {

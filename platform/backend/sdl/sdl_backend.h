@@ -4,6 +4,7 @@
 #pragma once
 
 #include "backend/sdl/desktop_notifier.h"
+#include "backend/sdl/window_icons.h"
 #include "backend/sdl/xlib_link.h"
 #include "core/backend.h"
 #include "kernel/unique_fd.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vx::sdl {
 
@@ -141,7 +143,9 @@ class SdlBackend : public Backend {
     std::deque<InputEvent> events_;
     std::map<uint32_t, std::unique_ptr<NativeWindow>> windows_;
     unsigned long clipboardOwner_ = 0; // SDL's window for the text this program copied
-    std::unique_ptr<DesktopNotifier> notifier_; // made by the first notification
+    std::unique_ptr<DesktopNotifier> notifier_;
+    std::optional<std::vector<IconImage>>
+        themedIcons_; // loaded with the first window icon // made by the first notification
 };
 
 } // namespace vx::sdl
