@@ -3,7 +3,7 @@
 #include "controls/control_util.h"
 #include "controls/controls.h"
 #include "controls/painter.h"
-#include "core/window.h"
+#include "user/window.h"
 
 #include <algorithm>
 #include <string>

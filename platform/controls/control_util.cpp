@@ -2,7 +2,7 @@
 #include "controls/control_util.h"
 
 #include "core/text_buffer.h"
-#include "core/window.h"
+#include "user/window.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The clipboard: CF_TEXT goes to the desktop clipboard, where other programs paste it.
-#include "core/window.h"
 #include "kernel/memory.h"
 #include "user/user_state.h"
+#include "user/window.h"
 
 #include <algorithm>
 #include <cstring>

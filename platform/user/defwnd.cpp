@@ -1,7 +1,7 @@
 // DefWindowProc: the default handling that windows rely on.
 #include "core/text_buffer.h"
-#include "core/window.h"
 #include "user/user_state.h"
+#include "user/window.h"
 
 #include <algorithm>
 #include <cstring>

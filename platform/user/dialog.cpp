@@ -1,9 +1,9 @@
 // Dialog boxes: templates made into windows, the dialog manager's keyboard interface
 // (Tab, arrows in groups, Enter, Esc, mnemonics), modal loops and the dialog functions.
-#include "core/window.h"
 #include "user/dialog_internal.h"
 #include "user/dialog_units.h"
 #include "user/user_state.h"
+#include "user/window.h"
 
 #include <cctype>
 #include <cstdio>

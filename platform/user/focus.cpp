@@ -1,7 +1,7 @@
 // Keyboard focus, activation, mouse capture and the keyboard state.
 #include "core/registry.h"
-#include "core/window.h"
 #include "user/user_state.h"
+#include "user/window.h"
 
 namespace vx {
 

@@ -1,8 +1,8 @@
 // The help engine: WinHelp opens a help file in a help window of its own. A help file is
 // plain text; its first line is the window's title, the rest its contents.
 #include "core/program.h"
-#include "core/window.h"
 #include "user/user_state.h"
+#include "user/window.h"
 
 #include <fstream>
 #include <sstream>

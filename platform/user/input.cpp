@@ -1,8 +1,8 @@
 // Input from the desktop, turned into window messages: hit testing, capture, double
 // clicks, keyboard routing to the focus, and the desktop's own window actions.
-#include "core/window.h"
 #include "kernel/codepage.h"
 #include "user/user_state.h"
+#include "user/window.h"
 
 #include <cctype>
 

@@ -1,8 +1,8 @@
 // Starting and stopping the layer.
 #include "core/layer.h"
 #include "controls/controls.h"
-#include "core/window.h"
 #include "user/user_state.h"
+#include "user/window.h"
 
 namespace vx {
 

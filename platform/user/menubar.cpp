@@ -1,10 +1,10 @@
 // The menu bar, drawn by the layer across the top of a top-level window: its items with
 // their mnemonics, the mouse (press, drag, release on an item) and the keyboard (Alt and
 // the letter; Alt or F10 alone enters menu mode, where arrows, Enter and Esc work).
-#include "core/window.h"
 #include "user/dialog_units.h"
 #include "user/menu_data.h"
 #include "user/user_state.h"
+#include "user/window.h"
 
 #include <cctype>
 #include <string>

@@ -1,7 +1,7 @@
 // The message queue: sending, posting, retrieving and dispatching; window timers.
-#include "core/window.h"
 #include "kernel/profile.h"
 #include "user/user_state.h"
+#include "user/window.h"
 
 #include <algorithm>
 

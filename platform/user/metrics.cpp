@@ -1,6 +1,6 @@
 // System metrics of the Windows 3.1 look, scaled with the display's DPI.
-#include "core/window.h"
 #include "user/user_state.h"
+#include "user/window.h"
 
 namespace vx {
 namespace {

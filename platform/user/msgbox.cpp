@@ -1,11 +1,11 @@
 // MessageBox: a dialog laid out from its text, icon and buttons, run modally.
-#include "core/boxlog.h"
 #include "core/program.h"
 #include "core/registry.h"
-#include "core/window.h"
+#include "user/boxlog.h"
 #include "user/dialog_internal.h"
 #include "user/dialog_units.h"
 #include "user/user_state.h"
+#include "user/window.h"
 
 #include <algorithm>
 #include <map>

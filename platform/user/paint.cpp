@@ -1,7 +1,7 @@
 // Painting: update regions, WM_PAINT, BeginPaint clipped to the update region, the
 // non-client parts drawn by the layer, and presenting surfaces to the desktop.
-#include "core/window.h"
 #include "user/user_state.h"
+#include "user/window.h"
 
 #include <algorithm>
 

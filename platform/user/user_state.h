@@ -1,7 +1,7 @@
 // USER's state: classes, windows, the message queue, timers, focus and input state.
 #pragma once
 
-#include "core/window.h"
+#include "user/window.h"
 
 #include <deque>
 #include <map>

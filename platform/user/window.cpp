@@ -1,5 +1,5 @@
 // Window classes and windows: creation, destruction, geometry, visibility, text.
-#include "core/window.h"
+#include "user/window.h"
 #include "core/text_buffer.h"
 #include "user/user_state.h"
 

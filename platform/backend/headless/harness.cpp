@@ -1,10 +1,10 @@
 #include "harness.h"
 
-#include "core/boxlog.h"
 #include "core/layer.h"
-#include "core/window.h"
 #include "headless_backend.h"
 #include "kernel/codepage.h"
+#include "user/boxlog.h"
+#include "user/window.h"
 
 #include <cairo.h>
 
