@@ -1,4 +1,5 @@
-// Starting and stopping the layer.
+// Starting and stopping the layer: the one place that knows every part, so that the parts
+// need not know each other to be started.
 #include "core/layer.h"
 #include "controls/controls.h"
 #include "user/user_state.h"
