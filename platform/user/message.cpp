@@ -87,10 +87,14 @@ bool TakeMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     }
     PumpInput();
     if (TakeQueued(msg, filter, first, last, remove) || TakeQuit(msg, first, last, remove) ||
-        TakePaint(msg, filter, first, last) || TakeDueTimer(msg, filter, first, last, remove)) {
+        TakePaint(msg, filter, first, last)) {
         return true;
     }
-    return false;
+    // Everything is painted: the screen gets it before a timer runs, since a handler that
+    // keeps the program busy past the next period (a melody) would otherwise never let
+    // the loop wait, and painted pixels would not show until it ends.
+    PresentAll();
+    return TakeDueTimer(msg, filter, first, last, remove);
 }
 
 // Keeps the time of the message and, as the message is taken, the keyboard state.

@@ -48,6 +48,23 @@ TEST_F(CountdownTest, OneMinuteCountsDownAndFiresAtSixtySeconds) {
     EXPECT_EQ(h->boxes().size(), 1u);
 }
 
+// The phone tune with its pauses lasts longer than a second, so while the alarm box is up
+// the ticks follow each other without the loop ever waiting: the clock must still reach
+// the screen every second.
+TEST_F(CountdownTest, ClockReachesTheScreenWhileALongTunePlays) {
+    settings("ALARMTYPE=140");
+    start();
+    h->advance(100);
+    command(ID_START);
+    h->advance(60000);
+    ASSERT_EQ(openBoxText(), "Time Is Up!");
+    int before = h->presents(app.hWndMain);
+    h->advance(5000);
+    EXPECT_EQ(text(app.hwndClockText), "10:01:04");
+    EXPECT_GE(h->presents(app.hWndMain) - before, 4);
+    h->answerBox(IDOK);
+}
+
 TEST_F(CountdownTest, StopAndStartResumeResetShowsTheEntry) {
     start();
     h->advance(100);

@@ -735,6 +735,13 @@ int Harness::beeps() const {
     return impl_->backend->beeps();
 }
 
+int Harness::presents(HWND topLevel) const {
+    std::lock_guard guard(impl_->lock);
+    Window* w = FindWindowObject(topLevel);
+    const NativeRecord* native = w && w->top ? impl_->backend->native(w->top->native) : nullptr;
+    return native ? native->presents : 0;
+}
+
 std::string Harness::clipboardText() const {
     std::lock_guard guard(impl_->lock);
     return impl_->backend->clipboardText();

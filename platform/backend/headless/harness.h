@@ -126,6 +126,8 @@ class Harness {
     std::string clipboardText() const;
     // How often the program has rung the bell (MessageBeep).
     int beeps() const;
+    // How often a top-level window's pixels were put on the screen.
+    int presents(HWND topLevel) const;
     // Desktop notifications asked for so far, oldest first.
     std::vector<HeadlessBackend::Notification> notifications() const;
 
