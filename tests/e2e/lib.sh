@@ -28,7 +28,8 @@ e2e_cleanup() {
             wait "$pid" 2>/dev/null || true
         fi
     done
-    rm -rf "$E2E_TMP"
+    # A server that is still shutting down may write one last file: try once more.
+    rm -rf "$E2E_TMP" 2>/dev/null || rm -rf "$E2E_TMP"
 }
 trap e2e_cleanup EXIT
 

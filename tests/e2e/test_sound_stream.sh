@@ -8,6 +8,12 @@ RUNTIME="$E2E_TMP/pulse"
 mkdir -p "$RUNTIME"
 export PULSE_SERVER="unix:$RUNTIME/native"
 stop_pulse() {
+    # The program goes first, so that no client is left to write into the server's folder
+    # while the server stops and the folder is removed.
+    if [ -n "$VEXIL_PID" ] && kill -0 "$VEXIL_PID" 2>/dev/null; then
+        kill "$VEXIL_PID" 2>/dev/null || true
+        wait "$VEXIL_PID" 2>/dev/null || true
+    fi
     pactl exit 2>/dev/null || true
     [ -z "${PULSE_PID:-}" ] || wait "$PULSE_PID" 2>/dev/null || true
     e2e_cleanup
