@@ -40,7 +40,8 @@ enum class InputType : uint8_t {
     Restored,  // the desktop restored the window
     FocusIn,   // the native window became the active one
     FocusOut,
-    Moved, // the user moved the window: its content is now at x, y on the screen
+    Moved,   // the user moved the window: its content is now at x, y on the screen
+    Resized, // the user resized the window: its content is now x wide and y high
 };
 
 struct InputEvent {
@@ -75,6 +76,11 @@ struct NativeSpec {
     bool alwaysOnTop = false;
 };
 
+// A part of the screen, in screen pixels.
+struct ScreenArea {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
 class Backend {
   public:
     virtual ~Backend() = default;
@@ -84,6 +90,8 @@ class Backend {
     virtual int dpi() const = 0;
     virtual int screenWidth() const = 0;
     virtual int screenHeight() const = 0;
+    // The screen less the desktop's panels and docks.
+    virtual ScreenArea workArea() const { return {0, 0, screenWidth(), screenHeight()}; }
 
     // Blocks until an input event is ready or the steady clock reaches deadlineMs
     // (deadlineMs < 0: no deadline).

@@ -1,6 +1,7 @@
 // Keyboard accelerators: tables loaded from the compiled resources, and the translation of
 // key messages into WM_COMMAND.
 #include "core/registry.h"
+#include "user/window.h"
 #include "vx_resources.h"
 #include "windows.h"
 
@@ -58,6 +59,10 @@ int TranslateAccelerator(HWND hwnd, HACCEL accel, const MSG* msg) {
     }
     auto* table = vx::handles().get<vx::AccelObject>(accel.value, vx::Kind::Accel);
     if (!table || !msg || !hwnd || !IsWindow(hwnd)) {
+        return 0;
+    }
+    // A window of another task (the help engine's) keeps its keys.
+    if (vx::Window* top = vx::TopLevelOf(msg->hwnd); top && top->top && top->top->separateTask) {
         return 0;
     }
     for (const vx::res::Accel& entry : table->entries) {

@@ -1,31 +1,34 @@
-// The help engine: WinHelp opens a help file in a help window of its own. A help file is
-// plain text; its first line is the window's title, the rest its contents.
+// The help engine: WinHelp opens a compiled help file in the help window, at its contents.
+// The window remembers its place in WIN.INI's [Windows Help] section, as M_WindowPosition.
 #include "core/program.h"
+#include "user/help/help_engine.h"
+#include "user/help/help_viewer.h"
 #include "user/user_state.h"
 #include "user/window.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
 namespace vx {
 namespace {
 
-constexpr const char* kHelpClass = "VxHelpWindow";
-constexpr WORD kTextId = 1;
+constexpr const char* kSection = "Windows Help";
+constexpr const char* kPositionKey = "M_WindowPosition";
+// Larger files are not help files of ours; reading them would only waste memory.
+constexpr std::uintmax_t kMaxFileSize = 64u << 20;
 
 struct HelpState : Service {
-    HWND window;
-    std::string file;
-    HFONT font; // the help text's font, made once
+    std::unique_ptr<help::Viewer> viewer;
+    std::vector<std::unique_ptr<help::Viewer>> discarded; // freed once no message runs
 };
-
-std::string Directory(const std::string& path) {
-    size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
 
 std::string ExecutableDirectory() {
     char buffer[4096];
@@ -34,131 +37,172 @@ std::string ExecutableDirectory() {
         return ".";
     }
     buffer[n] = '\0';
-    return Directory(buffer);
+    return std::filesystem::path(buffer).parent_path().string();
 }
 
-// Looks for the file beside the program, in its share folder, then in the Windows directory.
-bool ReadHelpFile(const std::string& name, std::string* contents) {
+// The installed share folder first (the build tree has the same layout), then beside the
+// program, then the Windows directory. Only regular files count: nothing blocks on a FIFO.
+std::string FindHelpFile(const std::string& name) {
     char windowsDir[512];
     char windowsHost[1024] = "";
     GetWindowsDirectory(windowsDir, sizeof windowsDir);
     DosPathToHost(windowsDir, windowsHost, sizeof windowsHost);
     std::string exe = ExecutableDirectory();
-    std::vector<std::string> candidates = {exe + "/" + name,
-                                           exe + "/../share/" + Program().folder + "/" + name,
-                                           std::string(windowsHost) + "/" + name};
-    for (const std::string& path : candidates) {
-        std::ifstream in(path, std::ios::binary);
-        if (in) {
-            std::stringstream ss;
-            ss << in.rdbuf();
-            *contents = ss.str();
-            return true;
+    for (const std::string& path : {exe + "/../share/" + Program().folder + "/" + name,
+                                    exe + "/" + name, std::string(windowsHost) + "/" + name}) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) {
+            return path;
         }
     }
-    return false;
+    return "";
 }
 
-std::string WithCrLf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\r') {
-            continue;
-        }
-        if (c == '\n') {
-            out += "\r\n";
-        } else {
-            out += c;
-        }
+enum class ReadResult { Read, Missing, TooLarge, Failed };
+
+ReadResult ReadWholeFile(const std::string& path, std::string* bytes) {
+    std::error_code ec;
+    std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) {
+        return ReadResult::Failed;
     }
-    return out;
+    if (size > kMaxFileSize) {
+        return ReadResult::TooLarge;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return ReadResult::Failed;
+    }
+    bytes->resize(static_cast<size_t>(size));
+    in.read(bytes->data(), static_cast<std::streamsize>(size));
+    bytes->resize(static_cast<size_t>(in.gcount()));
+    return in.bad() ? ReadResult::Failed : ReadResult::Read;
 }
 
-LRESULT CALLBACK HelpWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_SIZE:
-        if (HWND text = GetDlgItem(hwnd, kTextId)) {
-            MoveWindow(text, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
-        }
-        return 0;
-    case WM_SETFOCUS:
-        SetFocus(GetDlgItem(hwnd, kTextId));
-        return 0;
-    case WM_DESTROY:
-        if (service<HelpState>().window == hwnd) {
-            service<HelpState>().window = nullptr;
-        }
-        return 0;
+void Complain(const std::string& text) {
+    MessageBox(nullptr, text.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
+}
+
+std::optional<help::Document> LoadHelpFile(const std::string& name) {
+    std::string path = FindHelpFile(name);
+    if (path.empty()) {
+        Complain("Cannot find the help file " + name + ".");
+        return std::nullopt;
+    }
+    std::string bytes;
+    switch (ReadWholeFile(path, &bytes)) {
+    case ReadResult::Read:
+        break;
+    case ReadResult::TooLarge:
+        Complain("The help file " + name + " is too large to be a help file.");
+        return std::nullopt;
     default:
-        return DefWindowProc(hwnd, message, wParam, lParam);
+        Complain("Cannot read the help file " + name + ".");
+        return std::nullopt;
     }
+    std::string why;
+    std::optional<help::Document> doc = help::ParseHelpFile(bytes, &why);
+    if (!doc) {
+        Complain("The help file " + name + " is damaged and cannot be shown: " + why + ".");
+    }
+    return doc;
 }
 
-HWND OpenHelpWindow(const std::string& title, const std::string& body) {
-    WNDCLASS wc;
-    if (!GetClassInfo(HINSTANCE(), kHelpClass, &wc)) {
-        wc = WNDCLASS{};
-        wc.lpfnWndProc = HelpWndProc;
-        wc.lpszClassName = kHelpClass;
-        wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-        RegisterClass(&wc);
-    }
-    SIZE base = gdi::SystemFontBaseUnits();
-    HWND hwnd = CreateWindow(kHelpClass, title.c_str(), WS_OVERLAPPEDWINDOW, 120, 80, base.cx * 66,
-                             base.cy * 42, nullptr, nullptr, HINSTANCE(), nullptr);
-    if (!hwnd) {
-        return nullptr;
-    }
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    HWND text = CreateWindow("Edit", WithCrLf(body).c_str(),
-                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0,
-                             rc.right, rc.bottom, hwnd, HMENU(kTextId), HINSTANCE(), nullptr);
-    auto& help = service<HelpState>();
-    if (!help.font) {
-        help.font = CreateFont(-(10 * gdi::DisplayDpi() + 36) / 72, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0,
-                               0, 0, 0, 0, "Helv");
-    }
-    if (text) {
-        SendMessage(text, WM_SETFONT, static_cast<WPARAM>(help.font), 0);
-    }
-    ShowWindow(hwnd, SW_SHOWNORMAL);
-    return hwnd;
+RECT WorkArea() {
+    auto& reg = registry();
+    ScreenArea a = reg.hasBackend() ? reg.backend().workArea() : ScreenArea{0, 0, 1024, 768};
+    return RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+}
+
+// Moves and shrinks r until it lies within `area`.
+RECT FitInto(RECT r, const RECT& area) {
+    int w = std::min<int>(r.right - r.left, area.right - area.left);
+    int h = std::min<int>(r.bottom - r.top, area.bottom - area.top);
+    int x = std::clamp<int>(r.left, area.left, area.right - w);
+    int y = std::clamp<int>(r.top, area.top, area.bottom - h);
+    return RECT{x, y, x + w, y + h};
 }
 
 } // namespace
+
+namespace help {
+
+Viewer* ActiveViewer() {
+    return service<HelpState>().viewer.get();
+}
+
+void DiscardViewer(Viewer* viewer) {
+    auto& state = service<HelpState>();
+    if (state.viewer.get() == viewer) {
+        // The window procedure that called this still runs: free the viewer later.
+        state.discarded.push_back(std::move(state.viewer));
+    }
+}
+
+RECT HelpWindowPlacement() {
+    SIZE base = gdi::SystemFontBaseUnits();
+    RECT area = WorkArea();
+    int minWidth = base.cx * 24, minHeight = base.cy * 10;
+    char text[64] = "";
+    GetProfileString(kSection, kPositionKey, "", text, sizeof text);
+    int x = 0, y = 0, w = 0, h = 0, maximized = 0;
+    RECT r;
+    if (std::sscanf(text, "[%d,%d,%d,%d,%d]", &x, &y, &w, &h, &maximized) >= 4 && w >= minWidth &&
+        h >= minHeight) {
+        r = RECT{x, y, x + w, y + h};
+    } else {
+        w = base.cx * 66;
+        h = base.cy * 42;
+        r = RECT{area.right - w, area.top, area.right, area.top + h};
+    }
+    return FitInto(r, area);
+}
+
+void SavePlacement(HWND frame) {
+    Window* w = FindWindowObject(frame);
+    if (!w || w->minimized) {
+        return;
+    }
+    RECT r;
+    GetWindowRect(frame, &r);
+    char text[64];
+    std::snprintf(text, sizeof text, "[%d,%d,%d,%d,0]", static_cast<int>(r.left),
+                  static_cast<int>(r.top), static_cast<int>(r.right - r.left),
+                  static_cast<int>(r.bottom - r.top));
+    WriteProfileString(kSection, kPositionKey, text);
+}
+
+} // namespace help
 } // namespace vx
 
 using namespace vx;
 
 BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD) {
-    auto& help = service<HelpState>();
+    auto& state = service<HelpState>();
+    state.discarded.clear();
     if (command == HELP_QUIT) {
-        if (help.window) {
-            DestroyWindow(help.window);
+        if (state.viewer && IsWindow(state.viewer->window())) {
+            DestroyWindow(state.viewer->window());
         }
         return TRUE;
     }
-    if (!helpFile) {
+    if (!helpFile || !*helpFile) {
         return FALSE;
     }
-    std::string contents;
-    if (!ReadHelpFile(helpFile, &contents)) {
-        MessageBox(nullptr, (std::string("Cannot find the help file ") + helpFile + ".").c_str(),
-                   "Help", MB_OK | MB_ICONEXCLAMATION);
+    std::optional<help::Document> doc = LoadHelpFile(helpFile);
+    if (!doc) {
         return FALSE;
     }
-    size_t eol = contents.find('\n');
-    std::string title = contents.substr(0, eol);
-    if (!title.empty() && title.back() == '\r') {
-        title.pop_back();
-    }
-    std::string body = eol == std::string::npos ? "" : contents.substr(eol + 1);
-    if (help.window && IsWindow(help.window)) {
-        ShowWindow(help.window, SW_SHOWNORMAL);
+    if (state.viewer && IsWindow(state.viewer->window())) {
+        state.viewer->replace(std::move(*doc), helpFile);
+        ShowWindow(state.viewer->window(), SW_SHOWNORMAL);
+        SetActiveWindow(state.viewer->window());
         return TRUE;
     }
-    help.window = OpenHelpWindow(title, body);
-    help.file = helpFile;
-    return help.window ? TRUE : FALSE;
+    state.viewer = std::make_unique<help::Viewer>(std::move(*doc), helpFile);
+    if (!state.viewer->create(help::HelpWindowPlacement())) {
+        state.viewer.reset();
+        return FALSE;
+    }
+    return TRUE;
 }

@@ -242,6 +242,11 @@ void HandleInputEvent(const InputEvent& e) {
             TopLevelMovedTo(top, e.x, e.y);
         }
         break;
+    case InputType::Resized:
+        if (top && !top->isChild() && !top->minimized) {
+            TopLevelResizedTo(top, e.x, e.y);
+        }
+        break;
     }
 }
 

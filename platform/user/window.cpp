@@ -156,6 +156,18 @@ void TopLevelMovedTo(Window* w, int x, int y) {
     SendMessage(w->self, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
 }
 
+void TopLevelResizedTo(Window* w, int width, int height) {
+    if (!w->top || !(w->style & WS_THICKFRAME) || width <= 0 || height <= 0) {
+        return;
+    }
+    int dw = width - w->top->surface->width(), dh = height - w->top->surface->height();
+    if (dw == 0 && dh == 0) {
+        return;
+    }
+    const RECT& r = w->rect;
+    MoveWindow(w->self, r.left, r.top, r.right - r.left + dw, r.bottom - r.top + dh, TRUE);
+}
+
 RECT ClientScreenRect(const Window* w) {
     Insets in = InsetsOf(w);
     RECT r{in.left, in.top, (w->rect.right - w->rect.left) - in.right,

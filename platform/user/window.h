@@ -35,7 +35,8 @@ struct TopLevel {
     bool flashing = false;
     bool topmost = false;
     bool modal = false;
-    HWND savedFocus; // the focus inside this window when it was last deactivated
+    bool separateTask = false; // the program's accelerators never see its keys (help)
+    HWND savedFocus;           // the focus inside this window when it was last deactivated
 };
 
 // Non-client metrics of a window: insets from the whole window to the client area.
@@ -101,6 +102,8 @@ HWND WindowOfNative(uint32_t native);
 
 // The desktop moved a top-level window: its native content is now at (x, y).
 void TopLevelMovedTo(Window* w, int x, int y);
+// The user resized a resizable top-level window: its native content is now this size.
+void TopLevelResizedTo(Window* w, int width, int height);
 
 // Top-level windows in creation order.
 std::vector<HWND> TopLevelWindows();

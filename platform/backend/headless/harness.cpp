@@ -195,6 +195,7 @@ Harness::Harness(HarnessOptions options) : impl_(std::make_unique<Impl>()) {
     std::lock_guard guard(impl_->lock);
     impl_->backend = std::make_unique<HeadlessBackend>(impl_->lock, options.dpi,
                                                        options.screenWidth, options.screenHeight);
+    impl_->backend->setPanelHeight(options.panelHeight);
     impl_->backend->virtualClock().epochBaseMs =
         static_cast<int64_t>(start) * 1000 + options.millisecond;
     StartLayer(*impl_->backend);
@@ -470,6 +471,26 @@ void Harness::dragWindow(HWND topLevel, int x, int y) {
         impl_->backend->moveWindow(w->top->native, e.x, e.y);
     }
     e.type = InputType::Moved;
+    impl_->deliver(e);
+}
+
+void Harness::resizeWindow(HWND topLevel, int clientWidth, int clientHeight) {
+    InputEvent e;
+    {
+        std::lock_guard guard(impl_->lock);
+        Window* w = FindWindowObject(topLevel);
+        if (!w || !w->top) {
+            return;
+        }
+        // The native content is the menu bar and the client area.
+        RECT client;
+        GetClientRect(topLevel, &client);
+        e.native = w->top->native;
+        e.x = clientWidth;
+        e.y = clientHeight + (w->top->surface->height() - client.bottom);
+        impl_->backend->resizeWindow(w->top->native, e.x, e.y);
+    }
+    e.type = InputType::Resized;
     impl_->deliver(e);
 }
 

@@ -29,6 +29,7 @@ struct HarnessOptions {
     std::string timeZone = "UTC";
     int dpi = 96;
     int screenWidth = 1024, screenHeight = 768;
+    int panelHeight = 0; // a desktop panel along the top of the screen, outside the work area
 };
 
 // A message box as the user saw it.
@@ -100,6 +101,8 @@ class Harness {
     void desktopFocus(HWND topLevel, const std::vector<int>& down = {});
     // The user drags a top-level window so that its client area's top left is at (x, y).
     void dragWindow(HWND topLevel, int x, int y);
+    // The user drags a resizable window's frame so that its client area has this size.
+    void resizeWindow(HWND topLevel, int clientWidth, int clientHeight);
 
     // Waits until the program is idle (after posting from the test, say).
     void idle();

@@ -45,6 +45,10 @@ class HeadlessBackend : public Backend {
     int dpi() const override { return dpi_; }
     int screenWidth() const override { return screenWidth_; }
     int screenHeight() const override { return screenHeight_; }
+    ScreenArea workArea() const override {
+        return {0, panelHeight_, screenWidth_, screenHeight_ - panelHeight_};
+    }
+    void setPanelHeight(int height) { panelHeight_ = height; }
     void waitEvents(int64_t deadlineMs) override;
     bool pollEvent(InputEvent& event) override;
     void sleepUntil(int64_t targetMs) override;
@@ -103,6 +107,7 @@ class HeadlessBackend : public Backend {
     VirtualClock clock_;
     int dpi_;
     int screenWidth_, screenHeight_;
+    int panelHeight_ = 0;
     std::deque<InputEvent> events_;
     State state_ = State::Running;
     int64_t deadlineMs_ = -1;

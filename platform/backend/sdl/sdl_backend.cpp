@@ -169,6 +169,14 @@ int SdlBackend::screenHeight() const {
     return SDL_GetDisplayBounds(0, &r) == 0 ? r.h : 768;
 }
 
+ScreenArea SdlBackend::workArea() const {
+    SDL_Rect r{};
+    if (SDL_GetDisplayUsableBounds(0, &r) == 0 && r.w > 0 && r.h > 0) {
+        return {r.x, r.y, r.w, r.h};
+    }
+    return {0, 0, screenWidth(), screenHeight()};
+}
+
 // ---- waiting and events ----
 
 bool SdlBackend::inputReady(bool socketReadable) {
@@ -404,6 +412,10 @@ void SdlBackend::translateWindowEvent(const SDL_WindowEvent& ev) {
         if (window) {
             window->presented = false;
         }
+        e.type = InputType::Resized;
+        e.x = ev.data1;
+        e.y = ev.data2;
+        events_.push_back(e);
         e.type = InputType::Expose;
         break;
     default:

@@ -75,6 +75,7 @@ class SdlBackend : public Backend {
     int dpi() const override { return dpi_; }
     int screenWidth() const override;
     int screenHeight() const override;
+    ScreenArea workArea() const override;
 
     void waitEvents(int64_t deadlineMs) override;
     bool pollEvent(InputEvent& event) override;

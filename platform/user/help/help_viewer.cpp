@@ -1,0 +1,646 @@
+// The help window and its topic view.
+#include "user/help/help_viewer.h"
+
+#include "controls/painter.h"
+#include "user/help/help_engine.h"
+#include "user/user_state.h"
+#include "user/window.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace vx::help {
+namespace {
+
+constexpr const char* kFrameClass = "VxHelpWindow";
+constexpr const char* kViewClass = "VxHelpTopic";
+constexpr COLORREF kJumpColor = RGB(0, 128, 0);
+constexpr int kWheelLines = 3;
+constexpr const char* kButtonTexts[4] = {"&Contents", "&Search", "&Back", "His&tory"};
+constexpr size_t kHistoryLimit = 100;
+
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Viewer* viewer = ActiveViewer();
+    if (!viewer || (viewer->window() && viewer->window() != hwnd)) {
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    if (message == WM_NCDESTROY) {
+        DiscardViewer(viewer); // the last message the window gets
+        return 0;
+    }
+    return viewer->frameMessage(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ViewProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    Viewer* viewer = ActiveViewer();
+    if (!viewer || GetParent(hwnd) != viewer->window()) {
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+    return viewer->viewMessage(hwnd, message, wParam, lParam);
+}
+
+void RegisterClasses() {
+    WNDCLASS wc;
+    if (!GetClassInfo(HINSTANCE(), kFrameClass, &wc)) {
+        wc = WNDCLASS{};
+        wc.lpfnWndProc = FrameProc;
+        wc.lpszClassName = kFrameClass;
+        wc.hbrBackground = HBRUSH(COLOR_BTNFACE + 1);
+        RegisterClass(&wc);
+    }
+    if (!GetClassInfo(HINSTANCE(), kViewClass, &wc)) {
+        wc = WNDCLASS{};
+        wc.lpfnWndProc = ViewProc;
+        wc.lpszClassName = kViewClass;
+        wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+        RegisterClass(&wc);
+    }
+}
+
+// The points of the help text's fonts: the topic's text, and its title.
+constexpr int kTextPoints = 10;
+constexpr int kTitlePoints = 12;
+
+int PixelsOfPoints(int points) {
+    return (points * gdi::DisplayDpi() + 36) / 72;
+}
+
+} // namespace
+
+Viewer::Viewer(Document doc, std::string fileName)
+    : doc_(std::move(doc)), fileName_(std::move(fileName)) {
+    makeFonts();
+}
+
+Viewer::~Viewer() {
+    deleteFonts();
+}
+
+void Viewer::makeFonts() {
+    const int weights[4] = {FW_NORMAL, FW_BOLD, FW_BOLD, FW_NORMAL};
+    const int points[4] = {kTextPoints, kTextPoints, kTitlePoints, kTextPoints};
+    for (int i = 0; i < 4; ++i) {
+        bool fixed = static_cast<TextStyle>(i) == TextStyle::Fixed;
+        fonts_[i] = CreateFont(-PixelsOfPoints(points[i]), 0, 0, 0, weights[i], 0, 0, 0, 0, 0, 0, 0,
+                               fixed ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS,
+                               fixed ? "Courier" : "Helv");
+    }
+}
+
+void Viewer::deleteFonts() {
+    for (HFONT& font : fonts_) {
+        if (font) {
+            DeleteObject(font);
+            font = nullptr;
+        }
+    }
+}
+
+HFONT Viewer::fontOf(TextStyle style) const {
+    return fonts_[static_cast<int>(style)];
+}
+
+bool Viewer::create(const RECT& placement) {
+    RegisterClasses();
+    frame_ = CreateWindow(kFrameClass, doc_.title.c_str(), WS_OVERLAPPEDWINDOW, placement.left,
+                          placement.top, placement.right - placement.left,
+                          placement.bottom - placement.top, nullptr, nullptr, HINSTANCE(), nullptr);
+    if (!frame_) {
+        return false;
+    }
+    if (Window* w = FindWindowObject(frame_); w && w->top) {
+        w->top->separateTask = true;
+    }
+    for (int i = 0; i < 4; ++i) {
+        buttons_[i] = CreateWindow("Button", kButtonTexts[i], WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON,
+                                   0, 0, 1, 1, frame_, HMENU(kContents + i), HINSTANCE(), nullptr);
+    }
+    view_ = CreateWindow(kViewClass, "", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, frame_,
+                         HMENU(kTopicView), HINSTANCE(), nullptr);
+    scroll_ = CreateWindow("ScrollBar", "", WS_CHILD | WS_VISIBLE | SBS_VERT, 0, 0, 1, 1, frame_,
+                           HMENU(kScroll), HINSTANCE(), nullptr);
+    {
+        paint::WindowDC dc(view_);
+        for (int i = 0; i < 4; ++i) {
+            paint::FontScope scope(dc.get(), fonts_[i]);
+            TEXTMETRIC tm{};
+            GetTextMetrics(dc.get(), &tm);
+            ascent_[i] = tm.tmAscent;
+        }
+    }
+    RECT rc;
+    GetClientRect(frame_, &rc);
+    arrange(rc.right, rc.bottom);
+    showTopic(doc_.contents, false);
+    ShowWindow(frame_, SW_SHOWNORMAL);
+    SetFocus(view_);
+    return true;
+}
+
+void Viewer::replace(Document doc, std::string fileName) {
+    doc_ = std::move(doc);
+    fileName_ = std::move(fileName);
+    SetWindowText(frame_, doc_.title.c_str());
+    backStack_.clear();
+    history_.clear();
+    topic_ = -1;
+    showTopic(doc_.contents, false);
+}
+
+// The button bar along the top, in as many rows as the width needs; the topic view and
+// its scroll bar fill the rest.
+void Viewer::arrange(int width, int height) {
+    SIZE base = gdi::SystemFontBaseUnits();
+    int gap = std::max(1, base.cx / 2);
+    int buttonHeight = base.cy * 14 / 8;
+    int x = gap, y = gap;
+    {
+        paint::WindowDC dc(frame_);
+        for (HWND button : buttons_) {
+            char text[32];
+            GetWindowText(button, text, sizeof text);
+            SIZE extent = paint::CaptionExtent(dc.get(), text, DT_SINGLELINE);
+            int buttonWidth = std::max(extent.cx + 2 * base.cx, base.cx * 8);
+            if (x > gap && x + buttonWidth + gap > width) {
+                x = gap;
+                y += buttonHeight + gap;
+            }
+            MoveWindow(button, x, y, buttonWidth, buttonHeight, TRUE);
+            x += buttonWidth + gap;
+        }
+    }
+    int barHeight = y + buttonHeight + gap;
+    int scrollWidth = GetSystemMetrics(SM_CXVSCROLL);
+    int viewWidth = std::max(1, width - scrollWidth);
+    int viewHeight = std::max(1, height - barHeight);
+    MoveWindow(view_, 0, barHeight, viewWidth, viewHeight, TRUE);
+    MoveWindow(scroll_, viewWidth, barHeight, scrollWidth, viewHeight, TRUE);
+}
+
+void Viewer::layOut() {
+    if (topic_ < 0) {
+        return;
+    }
+    RECT rc;
+    GetClientRect(view_, &rc);
+    paint::WindowDC dc(view_);
+    HDC hdc = dc.get();
+    HGDIOBJ original = SelectObject(hdc, fonts_[0]);
+    TextStyle current = TextStyle::Normal;
+    Metrics m;
+    m.width = [&](std::string_view text, TextStyle style) {
+        if (style != current) {
+            SelectObject(hdc, fontOf(style));
+            current = style;
+        }
+        SIZE size{};
+        GetTextExtentPoint(hdc, text.data(), static_cast<int>(text.size()), &size);
+        return static_cast<int>(size.cx);
+    };
+    SIZE base = gdi::SystemFontBaseUnits();
+    TEXTMETRIC tm{};
+    GetTextMetrics(hdc, &tm);
+    m.lineHeight = tm.tmHeight + tm.tmExternalLeading;
+    SelectObject(hdc, fonts_[2]);
+    current = TextStyle::Title;
+    GetTextMetrics(hdc, &tm);
+    m.titleHeight = tm.tmHeight + tm.tmExternalLeading;
+    m.margin = base.cx;
+    m.indent = base.cx * 3;
+    layout_ = LayOut(doc_.topics[static_cast<size_t>(topic_)], rc.right, m);
+    layoutWidth_ = rc.right;
+    SelectObject(hdc, original);
+}
+
+int Viewer::visibleHeight() const {
+    RECT rc;
+    GetClientRect(view_, &rc);
+    return rc.bottom;
+}
+
+// The first line to show so that the last line is at the bottom.
+int Viewer::maxTop() const {
+    if (layout_.lines.empty()) {
+        return 0;
+    }
+    int bottom = layout_.height;
+    int height = visibleHeight();
+    int line = static_cast<int>(layout_.lines.size()) - 1;
+    while (line > 0 && bottom - layout_.lines[static_cast<size_t>(line - 1)].y <= height) {
+        --line;
+    }
+    if (bottom - layout_.lines[static_cast<size_t>(line)].y > height || line == 0) {
+        return bottom <= height ? 0 : line;
+    }
+    return line;
+}
+
+void Viewer::scrollTo(int line) {
+    line = std::clamp(line, 0, maxTop());
+    if (line != top_) {
+        top_ = line;
+        InvalidateRect(view_, nullptr, TRUE);
+    }
+    SetScrollPos(scroll_, SB_CTL, top_, TRUE);
+}
+
+void Viewer::updateScrollBar() {
+    int last = maxTop();
+    SetScrollRange(scroll_, SB_CTL, 0, last, FALSE);
+    top_ = std::clamp(top_, 0, last);
+    SetScrollPos(scroll_, SB_CTL, top_, FALSE);
+    EnableWindow(scroll_, last > 0);
+    InvalidateRect(scroll_, nullptr, TRUE);
+}
+
+void Viewer::updateButtons() {
+    EnableWindow(buttons_[kBack - kContents], !backStack_.empty());
+    EnableWindow(buttons_[kSearch - kContents], !doc_.keywords.empty());
+}
+
+void Viewer::showTopic(int topic, bool remember) {
+    if (topic < 0 || topic >= static_cast<int>(doc_.topics.size())) {
+        return;
+    }
+    if (remember && topic_ >= 0) {
+        backStack_.push_back({topic_, top_});
+    }
+    topic_ = topic;
+    top_ = 0;
+    selected_ = -1;
+    pressed_ = -1;
+    if (history_.empty() || history_.back() != topic) {
+        history_.push_back(topic);
+        if (history_.size() > kHistoryLimit) {
+            history_.erase(history_.begin());
+        }
+    }
+    // The view is named after its topic, as a screen reader would announce it.
+    SetWindowText(view_, doc_.topics[static_cast<size_t>(topic)].title.c_str());
+    layOut();
+    updateScrollBar();
+    updateButtons();
+    InvalidateRect(view_, nullptr, TRUE);
+}
+
+void Viewer::back() {
+    if (backStack_.empty()) {
+        return;
+    }
+    Visit visit = backStack_.back();
+    backStack_.pop_back();
+    showTopic(visit.topic, false);
+    scrollTo(visit.top);
+}
+
+void Viewer::search() {
+    int topic = RunSearchDialog(frame_, doc_);
+    SetFocus(view_);
+    if (topic >= 0) {
+        showTopic(topic);
+    }
+}
+
+void Viewer::history() {
+    std::vector<int> latestFirst(history_.rbegin(), history_.rend());
+    int topic = RunHistoryDialog(frame_, doc_, latestFirst);
+    SetFocus(view_);
+    if (topic >= 0 && topic != topic_) {
+        showTopic(topic);
+    }
+}
+
+bool Viewer::command(int id) {
+    switch (id) {
+    case kContents:
+        if (topic_ != doc_.contents) {
+            showTopic(doc_.contents);
+        } else {
+            scrollTo(0);
+        }
+        break;
+    case kSearch:
+        search();
+        break;
+    case kBack:
+        back();
+        break;
+    case kHistory:
+        history();
+        break;
+    default:
+        return false;
+    }
+    if (IsWindow(view_)) {
+        SetFocus(view_);
+    }
+    return true;
+}
+
+// The buttons' letters, typed alone or with Alt.
+bool Viewer::shortcut(char c) {
+    switch (c | 0x20) {
+    case 'c':
+        return command(kContents);
+    case 's':
+        return IsWindowEnabled(buttons_[kSearch - kContents]) && command(kSearch);
+    case 'b':
+        return command(kBack);
+    case 't':
+        return command(kHistory);
+    default:
+        return false;
+    }
+}
+
+int Viewer::hotspotAt(POINT pt) const {
+    int y = pt.y + (layout_.lines.empty() ? 0 : layout_.lines[static_cast<size_t>(top_)].y);
+    for (const Line& line : layout_.lines) {
+        if (y < line.y || y >= line.y + line.height) {
+            continue;
+        }
+        for (const Piece& piece : line.pieces) {
+            if (piece.hotspot >= 0 && pt.x >= piece.x && pt.x < piece.x + piece.width) {
+                return piece.hotspot;
+            }
+        }
+        break;
+    }
+    return -1;
+}
+
+void Viewer::selectHotspot(int index) {
+    selected_ = index;
+    if (index >= 0) {
+        const Hotspot& h = layout_.hotspots[static_cast<size_t>(index)];
+        int topY = layout_.lines[static_cast<size_t>(top_)].y;
+        const Line& first = layout_.lines[static_cast<size_t>(h.firstLine)];
+        const Line& last = layout_.lines[static_cast<size_t>(h.lastLine)];
+        if (first.y < topY) {
+            scrollTo(h.firstLine);
+        } else if (last.y + last.height > topY + visibleHeight()) {
+            int line = top_;
+            while (line < h.firstLine &&
+                   last.y + last.height - layout_.lines[static_cast<size_t>(line)].y >
+                       visibleHeight()) {
+                ++line;
+            }
+            scrollTo(line);
+        }
+    }
+    InvalidateRect(view_, nullptr, TRUE);
+}
+
+void Viewer::nextHotspot(bool backwards) {
+    int count = static_cast<int>(layout_.hotspots.size());
+    if (count == 0) {
+        return;
+    }
+    int next;
+    if (selected_ < 0) {
+        // From the first jump on the screen (or the last, going back).
+        next = backwards ? count - 1 : 0;
+        for (int i = 0; i < count; ++i) {
+            int k = backwards ? count - 1 - i : i;
+            int line = layout_.hotspots[static_cast<size_t>(k)].firstLine;
+            if (backwards ? line < top_ + 1 : line >= top_) {
+                next = k;
+                break;
+            }
+        }
+    } else {
+        next = (selected_ + (backwards ? count - 1 : 1)) % count;
+    }
+    selectHotspot(next);
+}
+
+void Viewer::follow(int hotspot) {
+    if (hotspot >= 0 && hotspot < static_cast<int>(layout_.hotspots.size())) {
+        showTopic(layout_.hotspots[static_cast<size_t>(hotspot)].target);
+    }
+}
+
+bool Viewer::key(WPARAM vk) {
+    bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    int page = 0;
+    for (int line = top_; line < static_cast<int>(layout_.lines.size()); ++line) {
+        const Line& l = layout_.lines[static_cast<size_t>(line)];
+        if (l.y + l.height - layout_.lines[static_cast<size_t>(top_)].y > visibleHeight()) {
+            break;
+        }
+        ++page;
+    }
+    page = std::max(1, page - 1);
+    switch (vk) {
+    case VK_ESCAPE:
+        PostMessage(frame_, WM_CLOSE, 0, 0);
+        return true;
+    case VK_TAB:
+        nextHotspot(shift);
+        return true;
+    case VK_RETURN:
+        follow(selected_);
+        return true;
+    case VK_BACK:
+        back();
+        return true;
+    case VK_UP:
+        scrollTo(top_ - 1);
+        return true;
+    case VK_DOWN:
+        scrollTo(top_ + 1);
+        return true;
+    case VK_PRIOR:
+        scrollTo(top_ - page);
+        return true;
+    case VK_NEXT:
+        scrollTo(top_ + page);
+        return true;
+    case VK_HOME:
+        scrollTo(0);
+        return true;
+    case VK_END:
+        scrollTo(maxTop());
+        return true;
+    default:
+        (void)ctrl;
+        return false;
+    }
+}
+
+void Viewer::paintPiece(HDC hdc, const Line& line, const Piece& piece, int y) {
+    int style = static_cast<int>(piece.style);
+    SelectObject(hdc, fonts_[style]);
+    bool jump = piece.hotspot >= 0;
+    bool chosen = jump && piece.hotspot == selected_;
+    int baseline = y + ascent_[style];
+    COLORREF color = chosen ? GetSysColor(COLOR_HIGHLIGHTTEXT)
+                     : jump ? kJumpColor
+                            : GetSysColor(COLOR_WINDOWTEXT);
+    if (chosen) {
+        RECT r{piece.x, y, piece.x + piece.width, y + line.height};
+        paint::Fill(hdc, r, GetSysColor(COLOR_HIGHLIGHT));
+    }
+    SetTextColor(hdc, color);
+    TextOut(hdc, piece.x, y, piece.text.c_str(), static_cast<int>(piece.text.size()));
+    if (jump) {
+        RECT underline{piece.x, baseline + paint::Unit(), piece.x + piece.width,
+                       baseline + 2 * paint::Unit()};
+        paint::Fill(hdc, underline, color);
+    }
+}
+
+void Viewer::paint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC hdc = BeginPaint(hwnd, &ps);
+    if (!hdc) {
+        return;
+    }
+    HGDIOBJ original = SelectObject(hdc, fonts_[0]);
+    SetBkMode(hdc, TRANSPARENT);
+    int topY = layout_.lines.empty() ? 0 : layout_.lines[static_cast<size_t>(top_)].y;
+    int height = visibleHeight();
+    for (size_t i = static_cast<size_t>(top_); i < layout_.lines.size(); ++i) {
+        const Line& line = layout_.lines[i];
+        int y = line.y - topY;
+        if (y >= height) {
+            break;
+        }
+        if (y + line.height <= ps.rcPaint.top || y >= ps.rcPaint.bottom) {
+            continue;
+        }
+        if (line.bullet >= 0) {
+            int size = std::max(2 * paint::Unit(), line.height / 4);
+            int cy = y + ascent_[0] - ascent_[0] / 3;
+            paint::SolidBrush brush(GetSysColor(COLOR_WINDOWTEXT));
+            HGDIOBJ oldBrush = SelectObject(hdc, brush.get());
+            HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(NULL_PEN));
+            Ellipse(hdc, line.bullet, cy - size / 2, line.bullet + size, cy - size / 2 + size);
+            SelectObject(hdc, oldPen);
+            SelectObject(hdc, oldBrush);
+        }
+        for (const Piece& piece : line.pieces) {
+            paintPiece(hdc, line, piece, y);
+        }
+    }
+    SelectObject(hdc, original);
+    EndPaint(hwnd, &ps);
+}
+
+LRESULT Viewer::frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        if (view_) {
+            arrange(LOWORD(lParam), HIWORD(lParam));
+        }
+        return 0;
+    case WM_SETFOCUS:
+        if (view_) {
+            SetFocus(view_);
+        }
+        return 0;
+    case WM_COMMAND:
+        if (HIWORD(lParam) == BN_CLICKED && command(wParam)) {
+            return 0;
+        }
+        return 0;
+    case WM_VSCROLL: {
+        int page = std::max(
+            1,
+            visibleHeight() / std::max(1, layout_.lines.empty() ? 1 : layout_.lines.back().height) -
+                1);
+        switch (wParam) {
+        case SB_LINEUP:
+            scrollTo(top_ - 1);
+            break;
+        case SB_LINEDOWN:
+            scrollTo(top_ + 1);
+            break;
+        case SB_PAGEUP:
+            scrollTo(top_ - page);
+            break;
+        case SB_PAGEDOWN:
+            scrollTo(top_ + page);
+            break;
+        case SB_THUMBPOSITION:
+        case SB_THUMBTRACK:
+            scrollTo(LOWORD(lParam));
+            break;
+        case SB_TOP:
+            scrollTo(0);
+            break;
+        case SB_BOTTOM:
+            scrollTo(maxTop());
+            break;
+        default:
+            break;
+        }
+        return 0;
+    }
+    case WM_DESTROY:
+        SavePlacement(hwnd);
+        return 0;
+    default:
+        return DefWindowProc(hwnd, message, wParam, lParam);
+    }
+}
+
+LRESULT Viewer::viewMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        if (LOWORD(lParam) != layoutWidth_) {
+            // Reflow, keeping the text at the top of the window in view.
+            double share = layout_.lines.empty() ? 0.0 : double(top_) / layout_.lines.size();
+            layOut();
+            top_ = static_cast<int>(share * layout_.lines.size());
+            if (selected_ >= static_cast<int>(layout_.hotspots.size())) {
+                selected_ = -1;
+            }
+        }
+        updateScrollBar();
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return 0;
+    case WM_PAINT:
+        paint(hwnd);
+        return 0;
+    case WM_LBUTTONDOWN:
+        SetFocus(hwnd);
+        pressed_ = hotspotAt(
+            POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+        return 0;
+    case WM_LBUTTONUP: {
+        int hit = hotspotAt(
+            POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+        int pressed = pressed_;
+        pressed_ = -1;
+        if (hit >= 0 && hit == pressed) {
+            follow(hit);
+        }
+        return 0;
+    }
+    case WM_MOUSEWHEEL:
+        scrollTo(top_ - static_cast<int16_t>(wParam) / 120 * kWheelLines);
+        return 0;
+    case WM_KEYDOWN:
+        if (key(wParam)) {
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wParam > ' ' && shortcut(static_cast<char>(wParam))) {
+            return 0;
+        }
+        return 0;
+    case WM_SYSCHAR:
+        if (shortcut(static_cast<char>(wParam))) {
+            return 0;
+        }
+        break;
+    default:
+        break;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+} // namespace vx::help

@@ -1,0 +1,95 @@
+// Help from the program: F1 opens the help window at its contents; its keys stay in it;
+// pictures of the contents, a topic and Search at 96 and 192 dpi.
+#include "program/fixture.h"
+
+#include <string>
+
+namespace {
+
+constexpr int kSearch = 2, kView = 10, kTopics = 104;
+
+class ProgramHelp : public vxtest::ProgramTest {
+  protected:
+    HWND openHelp() {
+        harness().key(VK_F1);
+        return harness().findWindow("Vexil Help");
+    }
+    std::string topic(HWND frame) { return text(harness().findChild(frame, kView)); }
+};
+
+TEST_F(ProgramHelp, F1OpensTheContentsAndTheHelpKeysNeverReachTheTimer) {
+    start();
+    HWND frame = openHelp();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(topic(frame), "Vexil Help Contents");
+    EXPECT_EQ(GetFocus(), harness().findChild(frame, kView));
+
+    // S, C and R, Tab and Enter are the timer's keys in the main window, the help's here.
+    harness().key(VK_TAB);
+    harness().key(VK_RETURN);
+    EXPECT_EQ(topic(frame), "The Setup dialog, field by field");
+    harness().key('R');
+    harness().key('C');
+    EXPECT_EQ(topic(frame), "Vexil Help Contents");
+    harness().key('S');
+    HWND search = harness().findWindow("Search");
+    ASSERT_TRUE(search);
+    harness().key(VK_ESCAPE);
+    EXPECT_FALSE(IsWindow(search));
+    EXPECT_FALSE(app.bRunning);
+    EXPECT_EQ(openBoxText(), "");
+    EXPECT_EQ(display(), "1:00");
+
+    // F1 again brings the same window back at the contents.
+    harness().key(VK_TAB);
+    harness().key(VK_RETURN);
+    harness().click(app.hWndMain, 2, 2);
+    harness().key(VK_F1);
+    EXPECT_EQ(harness().findWindow("Vexil Help"), frame);
+    EXPECT_EQ(topic(frame), "Vexil Help Contents");
+
+    harness().key(VK_ESCAPE);
+    EXPECT_FALSE(IsWindow(frame));
+    harness().click(app.hWndMain, 2, 2);
+    harness().type("s"); // the main window's keys work as before
+    EXPECT_TRUE(app.bRunning);
+}
+
+// The help window at 96 and 192 dpi on a 1024 x 768 screen with a panel: it fits the work
+// area, and its contents, the printing topic and Search are drawn to pictures.
+TEST_F(ProgramHelp, PicturesAtEachDpiWithinTheWorkArea) {
+    for (int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        vx::test::HarnessOptions options;
+        options.dpi = dpi;
+        options.panelHeight = 32;
+        std::filesystem::remove(configHome_ / "vexil" / "WIN.INI"); // the first place, each time
+        start(options);
+        HWND frame = openHelp();
+        ASSERT_TRUE(frame);
+        RECT r;
+        GetWindowRect(frame, &r);
+        EXPECT_GE(r.top, 32);
+        EXPECT_GE(r.left, 0);
+        EXPECT_LE(r.right, 1024);
+        EXPECT_LE(r.bottom, 768);
+        std::string suffix = "-" + std::to_string(dpi);
+        harness().snapshot(frame, "help-contents" + suffix);
+
+        harness().clickCenter(harness().findChild(frame, kSearch));
+        HWND search = harness().findWindow("Search");
+        ASSERT_TRUE(search);
+        harness().type("error! cannot");
+        harness().key(VK_RETURN);
+        HWND topics = harness().findChild(search, kTopics);
+        EXPECT_EQ(SendMessage(topics, LB_GETCOUNT, 0, 0), 3); // splits, printing, messages
+        harness().key(VK_DOWN);
+        harness().snapshot(search, "help-search" + suffix);
+        harness().key(VK_RETURN);
+        EXPECT_EQ(topic(frame), "Printing set-up");
+        harness().snapshot(frame, "help-topic" + suffix);
+        h.reset();
+    }
+}
+
+} // namespace
