@@ -17,9 +17,4 @@ size_t Registry::NextServiceSlot() {
     return next++;
 }
 
-Registry& registry() {
-    static Registry instance;
-    return instance;
-}
-
 } // namespace vx

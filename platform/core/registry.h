@@ -64,7 +64,11 @@ class Registry {
     std::recursive_mutex programLock_;
 };
 
-Registry& registry();
+// The one registry of the process. Inline: nearly every call of the layer asks for it.
+inline Registry& registry() {
+    static Registry instance;
+    return instance;
+}
 inline HandleTable& handles() {
     return registry().handles;
 }

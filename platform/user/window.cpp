@@ -1,6 +1,7 @@
 // Window classes and windows: creation, destruction, geometry, visibility, text.
 #include "user/window.h"
 #include "core/text_buffer.h"
+#include "user/menu_data.h"
 #include "user/user_state.h"
 
 #include <algorithm>
@@ -88,11 +89,19 @@ Insets InsetsOf(const Window* w) {
             in.caption = GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER);
             in.top += in.caption;
         }
-        frame = {w->style, dpi, in};
+        frame.style = w->style;
+        frame.dpi = dpi;
+        frame.insets = in;
+        frame.menuHeight = -1;
     }
     Insets in = frame.insets;
     if (w->menu) {
-        in.menu = MenuBarHeightFor(w);
+        // The bar's height follows the metrics; only a menu that no longer exists has none.
+        if (frame.menu != w->menu || frame.menuHeight <= 0 || !menu::Items(w->menu)) {
+            frame.menu = w->menu;
+            frame.menuHeight = MenuBarHeightFor(w);
+        }
+        in.menu = frame.menuHeight;
         in.top += in.menu;
     }
     return in;

@@ -75,6 +75,8 @@ struct Window : Object {
         DWORD style = 0;
         int dpi = 0;
         Insets insets;
+        HMENU menu;          // the menu whose bar height `menuHeight` is
+        int menuHeight = -1; // -1: not known for this menu, style and DPI
     };
     mutable FrameInsets frameInsets;
 
