@@ -68,12 +68,20 @@ def tones_of(s, rate):
                 current = [i]
         groups.append(current)
         groups = [g for g in groups if len(g) >= 2]
+        run = []
         for k, g in enumerate(groups):
             span = c[g[-1] + 1] - c[g[0]]
             hz = len(g) * rate / (2.0 * span)
             onset = begin if k == 0 else c[g[0]]
             finish = end if k == len(groups) - 1 else c[groups[k + 1][0]]
-            tones.append((onset / rate, (finish - onset) / rate, hz))
+            # Two back-to-back notes of one pitch sound as one tone, even where the wave
+            # restarts its phase between them (the speaker gated off for a few samples).
+            if run and abs(hz - run[-1][2]) <= 0.005 * hz:
+                first, _, first_hz = run[-1]
+                run[-1] = (first, finish, first_hz)
+            else:
+                run.append((onset, finish, hz))
+        tones.extend((onset / rate, (finish - onset) / rate, hz) for onset, finish, hz in run)
     return tones
 
 

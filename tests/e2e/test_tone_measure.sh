@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The tone measurement hears two back-to-back notes of one pitch as one tone, also when
+# the wave restarts its phase between them (the speaker gated off for a few samples, as
+# when the program is preempted between the two port writes), and still hears a real
+# silence between notes. Arguments as for the other end-to-end tests (not used).
+set -euo pipefail
+E2E_DIR=$(cd "$(dirname "$0")" && pwd)
+TMP=$(mktemp -d "${TMPDIR:-/tmp}/vexil-tones.XXXXXX")
+trap 'rm -rf "$TMP"' EXIT
+
+# NOTES: hz:ms pairs; 0:ms is silence. Each note starts at phase 0.
+synth() {
+    python3 - "$1" "$2" <<'PY'
+import math, struct, sys
+rate, out, notes = 48000, sys.argv[1], sys.argv[2]
+samples = []
+for item in notes.split(","):
+    hz, ms = (float(x) for x in item.split(":"))
+    n = int(rate * ms / 1000)
+    for i in range(n):
+        v = 0 if hz == 0 else (12000 if math.fmod(i * hz / rate + 0.25, 1.0) < 0.5 else -12000)
+        samples.append(v)
+with open(out, "wb") as f:
+    f.write(struct.pack("<%dh" % len(samples), *samples))
+PY
+}
+
+# Two repetitions of 523, 523 (3 samples apart), 440, with a rest between them.
+synth "$TMP/joined.raw" "523.1:250,0:0.0625,523.1:250,440.1:250,0:250,523.1:250,0:0.0625,523.1:250,440.1:250"
+python3 "$E2E_DIR/measure_tones.py" "$TMP/joined.raw" 48000 "523:500,440:250" --onset-ms 2 \
+    >"$TMP/joined.txt" || {
+    cat "$TMP/joined.txt" >&2
+    echo "FAIL: back-to-back notes of one pitch are not heard as one tone" >&2
+    exit 1
+}
+grep -q '^repetitions 2,' "$TMP/joined.txt" || {
+    cat "$TMP/joined.txt" >&2
+    echo "FAIL: two repetitions expected" >&2
+    exit 1
+}
+
+# A rest of 5 ms between the two 523s is heard: the tune with one 500 ms tone is not found.
+synth "$TMP/rest.raw" "523.1:250,0:5,523.1:245,440.1:250"
+if python3 "$E2E_DIR/measure_tones.py" "$TMP/rest.raw" 48000 "523:500,440:250" \
+    --onset-ms 2 >"$TMP/rest.txt"; then
+    cat "$TMP/rest.txt" >&2
+    echo "FAIL: a rest between two notes was not heard" >&2
+    exit 1
+fi
+echo "ok"
