@@ -1,5 +1,7 @@
 #include "backend/sdl/xlib_link.h"
 
+#include "core/program.h"
+
 #include <SDL_syswm.h>
 
 #include <cstdlib>
@@ -30,8 +32,8 @@ using EventBuffer = long[24];
 // cut short (they are flushed whenever the program waits), and writing them would store
 // half of what it meant to save; every file stays as it was last written whole.
 int OnConnectionLost(void*) {
-    static constexpr char kMessage[] = "vexil: the display closed\n";
-    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    std::string message = Program().folder + ": the display closed\n";
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, message.data(), message.size());
     _exit(1);
 }
 
