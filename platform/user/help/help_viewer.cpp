@@ -220,19 +220,31 @@ int Viewer::visibleHeight() const {
 
 // The first line to show so that the last line is at the bottom.
 int Viewer::maxTop() const {
-    if (layout_.lines.empty()) {
-        return 0;
-    }
-    int bottom = layout_.height;
     int height = visibleHeight();
-    int line = static_cast<int>(layout_.lines.size()) - 1;
-    while (line > 0 && bottom - layout_.lines[static_cast<size_t>(line - 1)].y <= height) {
-        --line;
+    for (size_t line = 0; line < layout_.lines.size(); ++line) {
+        if (layout_.height - layout_.lines[line].y <= height) {
+            return static_cast<int>(line);
+        }
     }
-    if (bottom - layout_.lines[static_cast<size_t>(line)].y > height || line == 0) {
-        return bottom <= height ? 0 : line;
+    return std::max(0, static_cast<int>(layout_.lines.size()) - 1);
+}
+
+// The lines that a page moves: those that fit in the window from the top line, less one
+// that stays in view.
+int Viewer::pageLines() const {
+    if (layout_.lines.empty()) {
+        return 1;
     }
-    return line;
+    int topY = layout_.lines[static_cast<size_t>(top_)].y;
+    int fit = 0;
+    for (size_t line = static_cast<size_t>(top_); line < layout_.lines.size(); ++line) {
+        const Line& l = layout_.lines[line];
+        if (l.y + l.height - topY > visibleHeight()) {
+            break;
+        }
+        ++fit;
+    }
+    return std::max(1, fit - 1);
 }
 
 void Viewer::scrollTo(int line) {
@@ -422,16 +434,7 @@ void Viewer::follow(int hotspot) {
 
 bool Viewer::key(WPARAM vk) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
-    bool ctrl = GetKeyState(VK_CONTROL) < 0;
-    int page = 0;
-    for (int line = top_; line < static_cast<int>(layout_.lines.size()); ++line) {
-        const Line& l = layout_.lines[static_cast<size_t>(line)];
-        if (l.y + l.height - layout_.lines[static_cast<size_t>(top_)].y > visibleHeight()) {
-            break;
-        }
-        ++page;
-    }
-    page = std::max(1, page - 1);
+    int page = pageLines();
     switch (vk) {
     case VK_ESCAPE:
         PostMessage(frame_, WM_CLOSE, 0, 0);
@@ -464,7 +467,6 @@ bool Viewer::key(WPARAM vk) {
         scrollTo(maxTop());
         return true;
     default:
-        (void)ctrl;
         return false;
     }
 }
@@ -546,10 +548,7 @@ LRESULT Viewer::frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         }
         return 0;
     case WM_VSCROLL: {
-        int page = std::max(
-            1,
-            visibleHeight() / std::max(1, layout_.lines.empty() ? 1 : layout_.lines.back().height) -
-                1);
+        int page = pageLines();
         switch (wParam) {
         case SB_LINEUP:
             scrollTo(top_ - 1);

@@ -52,6 +52,7 @@ class Viewer {
     void layOut();
     int visibleHeight() const;
     int maxTop() const;
+    int pageLines() const;
     void scrollTo(int line);
     void updateScrollBar();
     void updateButtons();
