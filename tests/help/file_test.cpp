@@ -141,6 +141,49 @@ TEST_F(HelpTest, DamagedFileIsRefusedWithABoxThatSaysWhy) {
     }
 }
 
+// Any byte of a file changed (its checksum made to match) or the file cut anywhere: the
+// reader refuses it or reads it with every index in range; it never reads out of bounds.
+TEST_F(HelpTest, AnyChangedByteIsRefusedOrReadWithinBounds) {
+    ASSERT_EQ(compile(kGood).exitCode, 0);
+    const std::string good = ReadAll(windows() / "TEST.HLP");
+    int refused = 0;
+    for (size_t at = 0; at < good.size(); ++at) {
+        for (unsigned char value : {0x00, 0x01, 0x02, 0x7F, 0xFF}) {
+            std::string bytes = good;
+            bytes[at] = static_cast<char>(value);
+            if (at < hf::kChecksumAt || at >= hf::kChecksumAt + 4) {
+                FixChecksum(bytes);
+            }
+            std::string why;
+            auto doc = vx::help::ParseHelpFile(bytes, &why);
+            if (!doc) {
+                EXPECT_FALSE(why.empty());
+                ++refused;
+                continue;
+            }
+            int topics = static_cast<int>(doc->topics.size());
+            ASSERT_LT(doc->contents, topics) << at;
+            for (const vx::help::Topic& t : doc->topics) {
+                for (const vx::help::Paragraph& p : t.paragraphs) {
+                    for (const vx::help::Run& r : p.runs) {
+                        ASSERT_LT(r.jump, topics) << at;
+                    }
+                }
+            }
+            for (const vx::help::Keyword& k : doc->keywords) {
+                for (int t : k.topics) {
+                    ASSERT_LT(t, topics) << at;
+                }
+            }
+        }
+    }
+    EXPECT_GT(refused, 0);
+    for (size_t length = 0; length < good.size(); ++length) {
+        std::string why;
+        EXPECT_FALSE(vx::help::ParseHelpFile(good.substr(0, length), &why)) << length;
+    }
+}
+
 TEST_F(HelpTest, MissingFileIsReported) {
     vx::test::Harness h;
     h.startWith([&] { return WinHelp(nullptr, "NONE.HLP", HELP_INDEX, 0) ? 1 : 0; });
