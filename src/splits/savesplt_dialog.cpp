@@ -59,6 +59,13 @@ void FillDirLists(HWND hDlg, LPSTR szDir, LPSTR szSpec, LPSTR szSel, LPSTR szDri
     SetDlgItemText(hDlg, IDC_SAVE_NAME, szSpec);
 }
 
+// Selects the current drive, the first letter of the directory static, in the drive list.
+static void SelectCurrentDrive(LPCSTR szDir) {
+    char szDrive[4] = {'[', '-', szDir[0], '\0'};
+    LRESULT nDrive = SendMessage(app.hwndSaveDrives, CB_FINDSTRING, (WPARAM)-1, (LPARAM)szDrive);
+    SendMessage(app.hwndSaveDrives, CB_SETCURSEL, (WPARAM)nDrive, 0);
+}
+
 static void InitSaveDialog(HWND hDlg) {
     char szDir[SAVE_DIR_SIZE] = "";
     char szSpec[SAVE_NAME_SIZE] = "*.*";
@@ -79,8 +86,7 @@ static void InitSaveDialog(HWND hDlg) {
     app.hwndSaveDrives = GetDlgItem(hDlg, IDC_SAVE_DRIVES);
     app.hwndSaveName = GetDlgItem(hDlg, IDC_SAVE_NAME);
     app.hwndSaveFiles = GetDlgItem(hDlg, IDC_SAVE_FILES);
-    LRESULT nDrive = SendMessage(app.hwndSaveDrives, CB_FINDSTRING, (WPARAM)-1, (LPARAM)szDrive);
-    SendMessage(app.hwndSaveDrives, CB_SETCURSEL, (WPARAM)nDrive, 0);
+    SelectCurrentDrive(szDir);
     SetFocus(app.hwndSaveName);
     FillDirLists(hDlg, szDir, szSpec, szSel, szDrive);
 }
@@ -107,10 +113,17 @@ static void OnSaveButton(HWND hDlg) {
         char szDrive[4] = "";
         GetDlgItemText(hDlg, IDC_SAVE_DIRTEXT, szDir, sizeof szDir);
         CopyText(szDrive, 3, szDir);
-        // A pattern with a path of its own from the root is not within the current one.
-        if (IsAbsolutePath(szFileName))
+        // A pattern with a path of its own from the root is not within the current one;
+        // the lists are then filled as at the opening, the drive list included, so the
+        // current drive is selected again.
+        BOOL bAbsolute = IsAbsolutePath(szFileName);
+        if (bAbsolute)
             szDir[0] = '\0';
         FillDirLists(hDlg, szDir, szFileName, szSel, szDrive);
+        if (bAbsolute) {
+            GetDlgItemText(hDlg, IDC_SAVE_DIRTEXT, szDir, sizeof szDir);
+            SelectCurrentDrive(szDir);
+        }
     } else {
         MessageBox(hDlg, szImproperName, NULL, MB_ICONSTOP);
     }

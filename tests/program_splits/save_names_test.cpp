@@ -116,6 +116,8 @@ TEST_F(SaveNamesTest, APatternWithAPathFromTheRootListsThatDirectory) {
     const struct {
         std::string pattern;
     } cases[] = {{runs + "\\*.txt"}, {"C" + runs.substr(1) + "\\*.txt"}, {slashed}};
+    const LRESULT drive = SendMessage(item(IDC_SAVE_DRIVES), CB_GETCURSEL, 0, 0);
+    ASSERT_GE(drive, 0);
     for (const auto& c : cases) {
         fs::current_path(work_);
         h->clickCenter(item(IDC_SAVE_NAME));
@@ -126,6 +128,8 @@ TEST_F(SaveNamesTest, APatternWithAPathFromTheRootListsThatDirectory) {
             << c.pattern;
         EXPECT_EQ(items(item(IDC_SAVE_FILES)), (std::vector<std::string>{"r1.txt"})) << c.pattern;
         EXPECT_EQ(text(item(IDC_SAVE_NAME)), "*.txt") << c.pattern;
+        // The drive list still shows the current drive.
+        EXPECT_EQ(SendMessage(item(IDC_SAVE_DRIVES), CB_GETCURSEL, 0, 0), drive) << c.pattern;
     }
 }
 
