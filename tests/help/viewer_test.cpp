@@ -206,6 +206,23 @@ TEST_F(Viewer, TextReflowsWithTheWidthAndScrolls) {
     EXPECT_EQ(GetScrollPos(w.child(kScroll), SB_CTL), 0);
 }
 
+TEST_F(Viewer, CtrlCCopiesTheTopicAsPlainText) {
+    vx::test::Harness h;
+    HelpWindow w = open(h);
+    ASSERT_TRUE(w.frame);
+    h.key(VK_TAB);
+    h.key(VK_TAB);
+    h.key(VK_RETURN);
+    h.key('C', false, true);
+    std::string text = h.clipboardText();
+    EXPECT_EQ(text.rfind("Printing\r\n\r\nThe printer prints", 0), 0u) << text;
+    EXPECT_NE(text.find("\r\n\r\n- a bullet\r\n1. a number\r\n\r\n"
+                        "    Device=PDF,PDF,/tmp/x.pdf\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(w.topic(), "Printing"); // C with Ctrl is no Contents
+}
+
 TEST_F(Viewer, EscAndAltF4CloseItAndItsPlaceIsRemembered) {
     vx::test::Harness h;
     HelpWindow w = open(h);

@@ -234,6 +234,29 @@ std::string LowerCase1252(std::string_view text) {
     return out;
 }
 
+std::string PlainText(const Topic& topic) {
+    std::string out = topic.title + "\r\n";
+    ParagraphKind previous = ParagraphKind::Heading;
+    for (const Paragraph& p : topic.paragraphs) {
+        bool together = p.kind == previous &&
+                        (p.kind == ParagraphKind::Example || p.kind == ParagraphKind::ListItem);
+        if (!together) {
+            out += "\r\n";
+        }
+        if (p.kind == ParagraphKind::ListItem) {
+            out += (p.marker.empty() ? "-" : p.marker) + " ";
+        } else if (p.kind == ParagraphKind::Example) {
+            out += "    ";
+        }
+        for (const Run& run : p.runs) {
+            out += run.text;
+        }
+        out += "\r\n";
+        previous = p.kind;
+    }
+    return out;
+}
+
 int Document::findKeyword(std::string_view prefix) const {
     std::string want = LowerCase1252(prefix);
     for (size_t i = 0; i < keywords.size(); ++i) {

@@ -49,6 +49,10 @@ struct Document {
 // Reads a compiled help file in one pass; nullopt and the reason when it is damaged.
 std::optional<Document> ParseHelpFile(std::string_view bytes, std::string* why);
 
+// A topic as plain text, as it reads: its title, its paragraphs with "- " or the number
+// before list items, and CR LF line ends (for the clipboard).
+std::string PlainText(const Topic& topic);
+
 // Windows-1252 text in lower case, for comparisons that ignore case.
 std::string LowerCase1252(std::string_view text);
 

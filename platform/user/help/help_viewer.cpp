@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace vx::help {
 namespace {
@@ -322,6 +323,25 @@ void Viewer::history() {
     }
 }
 
+void Viewer::copy() {
+    if (topic_ < 0 || !OpenClipboard(frame_)) {
+        return;
+    }
+    std::string text = PlainText(doc_.topics[static_cast<size_t>(topic_)]);
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
+    if (char* p = block ? static_cast<char*>(GlobalLock(block)) : nullptr) {
+        std::memcpy(p, text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        if (!SetClipboardData(CF_TEXT, block)) {
+            GlobalFree(block);
+        }
+    } else if (block) {
+        GlobalFree(block);
+    }
+    CloseClipboard();
+}
+
 bool Viewer::command(int id) {
     switch (id) {
     case kContents:
@@ -434,6 +454,11 @@ void Viewer::follow(int hotspot) {
 
 bool Viewer::key(WPARAM vk) {
     bool shift = GetKeyState(VK_SHIFT) < 0;
+    bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (ctrl && (vk == 'C' || vk == VK_INSERT)) {
+        copy();
+        return true;
+    }
     int page = pageLines();
     switch (vk) {
     case VK_ESCAPE:

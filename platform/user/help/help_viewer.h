@@ -34,6 +34,8 @@ class Viewer {
     void back();
     void search();
     void history();
+    // Puts the topic's text on the clipboard.
+    void copy();
 
     // Messages of the frame and of the topic view, passed on from their window procedures.
     LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
