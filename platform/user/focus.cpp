@@ -101,6 +101,7 @@ HWND SetActiveWindow(HWND hwnd) {
         SendMessage(old, WM_ACTIVATE, 0 /* WA_INACTIVE */, MAKELPARAM(0, o->minimized ? 1 : 0));
     }
     u.active = hwnd;
+    RaiseTopLevel(hwnd);
     if (w = FindWindowObject(hwnd); w) {
         SendMessage(hwnd, WM_ACTIVATE, 1 /* WA_ACTIVE */,
                     MAKELPARAM(static_cast<WORD>(old), w->minimized ? 1 : 0));

@@ -212,20 +212,19 @@ void HandleInputEvent(const InputEvent& e) {
         }
         break;
     case InputType::Expose:
-        if (top && top->top) {
-            MarkDirty(top, gdi::Region(RECT{0, 0, top->top->surface->width(),
-                                            top->top->surface->height()}));
-        }
+        // Another window uncovered it: no pixels were kept, the window paints anew.
+        InvalidateTree(top);
         break;
     case InputType::Minimized:
-        if (top) {
+        if (top && !top->minimized) {
+            UncoverBelow(topHwnd, top->rect);
             top->minimized = true;
         }
         break;
     case InputType::Restored:
-        if (top) {
+        if (top && top->minimized) {
             top->minimized = false;
-            user().paintPending = true; // updates kept while it was minimised
+            InvalidateTree(top);
         }
         break;
     case InputType::FocusIn:

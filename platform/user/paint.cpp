@@ -210,6 +210,46 @@ void InvalidateClient(Window* w, const gdi::Region& region, bool erase) {
     }
 }
 
+void InvalidateScreenArea(Window* w, const RECT& screen) {
+    if (!w || !w->visibleFlag()) {
+        return;
+    }
+    RECT whole, part;
+    GetWindowRect(w->self, &whole);
+    if (!IntersectRect(&part, &whole, &screen)) {
+        return;
+    }
+    w->ncDirty = true;
+    user().paintPending = true;
+    RECT client = ClientScreenRect(w);
+    if (IntersectRect(&part, &client, &screen)) {
+        OffsetRect(&part, -client.left, -client.top);
+        InvalidateClient(w, gdi::Region(part), true);
+    }
+    for (HWND child : std::vector<HWND>(w->children)) {
+        InvalidateScreenArea(FindWindowObject(child), screen);
+    }
+}
+
+void InvalidateTree(Window* w) {
+    if (w) {
+        RECT whole;
+        GetWindowRect(w->self, &whole);
+        InvalidateScreenArea(w, whole);
+    }
+}
+
+void UncoverBelow(HWND topLevel, const RECT& screen) {
+    const auto& stacking = user().stacking;
+    auto self = std::find(stacking.begin(), stacking.end(), topLevel);
+    for (auto it = stacking.begin(); it != self && it != stacking.end(); ++it) {
+        Window* below = FindWindowObject(*it);
+        if (below && !below->minimized) {
+            InvalidateScreenArea(below, screen);
+        }
+    }
+}
+
 void InvalidateNonClient(HWND hwnd) {
     if (Window* w = FindWindowObject(hwnd)) {
         w->ncDirty = true;

@@ -22,7 +22,8 @@ struct Timer {
 struct UserState : Service {
     std::map<std::string, std::shared_ptr<WindowClass>> classes; // lower-case names
     std::vector<HWND> topLevels;                                 // creation order
-    std::deque<MSG> queue;                                       // posted and input messages
+    std::vector<HWND> stacking; // top-level windows as the desktop stacks them, bottom first
+    std::deque<MSG> queue;      // posted and input messages
     std::vector<Timer> timers;
     UINT nextTimerId = 1;
     bool quitPosted = false;

@@ -160,7 +160,11 @@ void TopLevelMovedTo(Window* w, int x, int y) {
     if (dx == 0 && dy == 0) {
         return;
     }
+    RECT before = w->rect;
     OffsetRect(&w->rect, dx, dy);
+    if (w->visibleFlag() && !w->minimized) {
+        UncoverBelow(w->self, before);
+    }
     RECT client = ClientScreenRect(w);
     SendMessage(w->self, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
 }
@@ -237,6 +241,38 @@ bool ContentPointOf(HWND hwnd, POINT client, uint32_t* native, POINT* content) {
 
 HINSTANCE ProgramInstanceHandle() {
     return user().instance;
+}
+
+namespace {
+
+// Moves a window and then, above it, the windows it owns to the top of the stacking.
+void StackOnTop(std::vector<HWND>& stacking, HWND hwnd, int depth) {
+    std::erase(stacking, hwnd);
+    stacking.push_back(hwnd);
+    if (depth > 16) {
+        return; // ownership never runs this deep; a cycle would
+    }
+    for (HWND other : std::vector<HWND>(stacking)) {
+        Window* o = FindWindowObject(other);
+        if (o && o->owner == hwnd && other != hwnd) {
+            StackOnTop(stacking, other, depth + 1);
+        }
+    }
+}
+
+} // namespace
+
+void RaiseTopLevel(HWND hwnd) {
+    auto& stacking = user().stacking;
+    if (std::find(stacking.begin(), stacking.end(), hwnd) == stacking.end()) {
+        return;
+    }
+    StackOnTop(stacking, hwnd, 0);
+    // Always-on-top windows stay above the others.
+    std::stable_partition(stacking.begin(), stacking.end(), [](HWND h) {
+        Window* w = FindWindowObject(h);
+        return !(w && w->top && w->top->topmost);
+    });
 }
 
 namespace {
@@ -483,6 +519,7 @@ HWND CreateWindowWith(const TopLevelOptions& options, LPCSTR className, LPCSTR w
         parentWindow->children.push_back(hwnd);
     } else {
         u.topLevels.push_back(hwnd);
+        u.stacking.push_back(hwnd);
         CreateNative(w, options);
     }
 
@@ -562,6 +599,7 @@ BOOL DestroyWindow(HWND hwnd) {
         }
     } else {
         std::erase(u.topLevels, hwnd);
+        std::erase(u.stacking, hwnd);
         if (w->top && w->top->native && registry().hasBackend()) {
             registry().backend().destroyWindow(w->top->native);
         }
@@ -626,6 +664,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
         if (backend && native) {
             backend->hideWindow(native);
         }
+        if (wasVisible && !w->minimized) {
+            UncoverBelow(hwnd, w->rect);
+        }
         FocusLost(hwnd);
         if (user().active == hwnd) {
             user().active = nullptr;
@@ -640,6 +681,9 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             }
             backend->minimizeWindow(native);
         }
+        if (wasVisible && !w->minimized) {
+            UncoverBelow(hwnd, w->rect);
+        }
         w->minimized = true;
         break;
     case SW_SHOWNORMAL:
@@ -651,13 +695,20 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
             }
             backend->restoreWindow(native);
         }
+        if (w->minimized) {
+            InvalidateTree(w); // nothing of it was kept while it was minimised
+        }
         w->minimized = false;
-        user().paintPending = true; // updates kept while it was minimised
+        user().paintPending = true;
+        RaiseTopLevel(hwnd);
         SetActiveWindow(hwnd);
         break;
     default: // SW_SHOW, SW_SHOWNA, SW_SHOWNOACTIVATE
         if (backend && native && !wasVisible) {
             backend->showWindow(native);
+        }
+        if (!wasVisible) {
+            RaiseTopLevel(hwnd);
         }
         if (cmd == SW_SHOW) {
             SetActiveWindow(hwnd);
@@ -721,9 +772,13 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
     if (repaint && IsReallyVisible(w)) {
         InvalidateAreaInParent(w);
     }
+    RECT before = w->rect;
     w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
     if (!w->isChild()) {
         SyncNativeGeometry(w);
+        if (w->visibleFlag() && !w->minimized && !EqualRect(&before, &w->rect)) {
+            UncoverBelow(hwnd, before);
+        }
     }
     if (repaint && IsReallyVisible(w)) {
         InvalidateWhole(w);
@@ -1002,6 +1057,7 @@ BOOL BringWindowToTop(HWND hwnd) {
     if (registry().hasBackend() && w->top->native && w->visibleFlag()) {
         registry().backend().showWindow(w->top->native);
     }
+    RaiseTopLevel(hwnd);
     return TRUE;
 }
 

@@ -114,6 +114,16 @@ std::vector<HWND> TopLevelWindows();
 void InvalidateClient(Window* w, const gdi::Region& region, bool erase);
 // Redraws the non-client parts (menu bar, borders) of a window at the next paint.
 void InvalidateNonClient(HWND hwnd);
+// Marks what a window and its children show of a screen area for repainting, frame and
+// menu bar included.
+void InvalidateScreenArea(Window* w, const RECT& screen);
+// Marks all of a window and its children for repainting.
+void InvalidateTree(Window* w);
+// A top-level window no longer covers a screen area (it was hidden, minimised or moved):
+// every window below it repaints what it shows there, as there is no backing store.
+void UncoverBelow(HWND topLevel, const RECT& screen);
+// A top-level window goes to the top of the stacking order, its owned windows above it.
+void RaiseTopLevel(HWND topLevel);
 // Paints every pending update now (UpdateWindow of all top-level windows) and presents.
 void PaintAll();
 void PresentAll();

@@ -75,8 +75,8 @@ void RegisterTestClass(const char* name = "TestWindow") {
 }
 
 HWND MakeTopLevel() {
-    return CreateWindow("TestWindow", "Test", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 10, 10,
-                        200, 150, nullptr, nullptr, HINSTANCE(), nullptr);
+    return CreateWindow("TestWindow", "Test", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 10, 10, 200,
+                        150, nullptr, nullptr, HINSTANCE(), nullptr);
 }
 
 HWND MakeChild(HWND parent, int id, int x = 10, int y = 10) {
@@ -232,7 +232,8 @@ TEST_F(WindowSystem, PaintIsClippedToTheUpdateRegion) {
     }
 }
 
-TEST_F(WindowSystem, UpdateWaitsWhileMinimisedAndPaintsOnRestore) {
+// No pixels are kept for a minimised window: restored, it paints all of itself anew.
+TEST_F(WindowSystem, UpdateWaitsWhileMinimisedAndRestorePaintsAll) {
     HWND top = StartWhiteWindow();
     SubclassWindowProc(top, RecordingProc);
     ShowWindow(top, SW_MINIMIZE);
@@ -240,10 +241,11 @@ TEST_F(WindowSystem, UpdateWaitsWhileMinimisedAndPaintsOnRestore) {
     RECT small{20, 30, 30, 40};
     InvalidateRect(top, &small, FALSE);
     h.idle();
+    EXPECT_EQ(h.pixel(top, 25, 35), 0xFFFFFFu);
     ShowWindow(top, SW_SHOWNORMAL);
     h.idle();
     EXPECT_EQ(h.pixel(top, 25, 35), 0x000000u);
-    EXPECT_EQ(h.pixel(top, 50, 50), 0xFFFFFFu);
+    EXPECT_EQ(h.pixel(top, 50, 50), 0x000000u);
 }
 
 TEST_F(WindowSystem, DestroyedHandleIsRefusedEverywhere) {

@@ -47,6 +47,42 @@ class SetupTest : public ProgramTest {
     bool dialogOpen() const { return h->findWindow("Vexil Setup") != nullptr; }
 };
 
+// The main window's pixels, menu bar and client area.
+struct Face {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+Face FaceOf(vx::test::Harness& h, HWND topLevel) {
+    Face f;
+    f.pixels = h.surfacePixels(topLevel, &f.width, &f.height);
+    return f;
+}
+
+// "same" or how many pixels differ and where.
+std::string Difference(const Face& a, const Face& b) {
+    if (a.width != b.width || a.height != b.height)
+        return "sizes differ";
+    int count = 0;
+    RECT box{a.width, a.height, 0, 0};
+    for (int y = 0; y < a.height; y++) {
+        for (int x = 0; x < a.width; x++) {
+            size_t i =
+                static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x);
+            if (a.pixels[i] != b.pixels[i]) {
+                count++;
+                box = RECT{std::min<int>(box.left, x), std::min<int>(box.top, y),
+                           std::max<int>(box.right, x + 1), std::max<int>(box.bottom, y + 1)};
+            }
+        }
+    }
+    if (count == 0)
+        return "same";
+    return std::to_string(count) + " pixels differ in (" + std::to_string(box.left) + "," +
+           std::to_string(box.top) + ")-(" + std::to_string(box.right) + "," +
+           std::to_string(box.bottom) + ")";
+}
+
 TEST_F(SetupTest, OpensWithTheSettingsInEffect) {
     settings("ALARMTYPE=139\nRUNMODE=131\nDISPLAYMODE=133\nVERBOSE=2\nALARMMSG=Tea!");
     start();
@@ -414,6 +450,76 @@ TEST_F(SetupTest, SaveWritesTheFileAndKeepsTheDialogOpen) {
     EXPECT_EQ(app.nCountDir, -1);
     EXPECT_EQ(app.szCancelCaption, std::string("Stop"));
     EXPECT_EQ(iniValue("RUNMODE"), "150");
+}
+
+// Setup overlaps the main window on every side; closing it uncovers all of the main
+// window, which paints itself anew. The face is then the face of a fresh start in the
+// new mode, pixel for pixel (the virtual clock stands still, so the clock reads the same).
+TEST_F(SetupTest, ModeChangedThroughSetupShowsTheFaceOfAFreshStart) {
+    struct Case {
+        int from, to;
+        bool save; // Save, its box, then Cancel, instead of OK
+    };
+    const Case cases[] = {
+        {MODE_COUNTDOWN, MODE_STOPWATCH, false}, {MODE_STOPWATCH, MODE_COUNTDOWN, false},
+        {MODE_COUNTDOWN, MODE_CLOCK, false},     {MODE_CLOCK, MODE_STOPWATCH, false},
+        {MODE_STOPWATCH, MODE_CLOCK, false},     {MODE_CLOCK, MODE_COUNTDOWN, false},
+        {MODE_COUNTDOWN, MODE_STOPWATCH, true}};
+    for (const Case& c : cases) {
+        std::string name =
+            std::to_string(c.from) + "-to-" + std::to_string(c.to) + (c.save ? "-save" : "");
+        SCOPED_TRACE(name);
+        h.reset();
+        app = AppState{};
+        settings("RUNMODE=" + std::to_string(c.to));
+        start();
+        Face fresh = FaceOf(*h, app.hWndMain);
+
+        h.reset();
+        app = AppState{};
+        settings("RUNMODE=" + std::to_string(c.from));
+        start();
+        HWND dlg = openSetup();
+        ASSERT_TRUE(dlg);
+        h->clickCenter(item(dlg, c.to));
+        if (c.save) {
+            h->clickCenter(item(dlg, IDC_SETUP_SAVE));
+            h->answerBox(IDOK);
+            h->clickCenter(item(dlg, IDC_SETUP_CANCEL));
+        } else {
+            h->clickCenter(item(dlg, IDC_SETUP_OK));
+        }
+        ASSERT_FALSE(dialogOpen());
+        ASSERT_EQ(app.nRunMode, c.to);
+        Face changed = FaceOf(*h, app.hWndMain);
+        std::string difference = Difference(changed, fresh);
+        if (difference != "same")
+            h->snapshot(app.hWndMain, "setup-mode-" + name + "-fault");
+        EXPECT_EQ(difference, "same");
+    }
+}
+
+// Nothing of a minimised or covered window is kept: restored or exposed, it paints all of
+// itself anew (here over pixels scribbled on its surface).
+TEST_F(SetupTest, RestoredOrExposedWindowPaintsItselfAnew) {
+    start();
+    Face before = FaceOf(*h, app.hWndMain);
+    auto scribble = [&] {
+        HDC hdc = GetDC(app.hWndMain);
+        RECT rc;
+        GetClientRect(app.hWndMain, &rc);
+        FillRect(hdc, &rc, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        ReleaseDC(app.hWndMain, hdc);
+    };
+    scribble();
+    ASSERT_NE(Difference(FaceOf(*h, app.hWndMain), before), "same");
+    h->desktopMinimize(app.hWndMain);
+    h->desktopRestore(app.hWndMain);
+    EXPECT_EQ(Difference(FaceOf(*h, app.hWndMain), before), "same");
+
+    scribble();
+    h->desktopExpose(app.hWndMain);
+    EXPECT_EQ(Difference(FaceOf(*h, app.hWndMain), before), "same");
 }
 
 // After the Saved box the focus is where it was before the box, so what the user types

@@ -405,6 +405,10 @@ void Harness::type(const std::string& text) {
 }
 
 void Harness::closeWindow(HWND topLevel) {
+    windowEvent(topLevel, InputType::Close);
+}
+
+void Harness::windowEvent(HWND topLevel, InputType type) {
     InputEvent e;
     {
         std::lock_guard guard(impl_->lock);
@@ -414,7 +418,7 @@ void Harness::closeWindow(HWND topLevel) {
         }
         e.native = w->top->native;
     }
-    e.type = InputType::Close;
+    e.type = type;
     impl_->deliver(e);
 }
 
@@ -452,6 +456,18 @@ void Harness::desktopFocus(HWND topLevel, const std::vector<int>& down) {
             keyElsewhere(InputType::KeyDown, vk);
         }
     }
+}
+
+void Harness::desktopMinimize(HWND topLevel) {
+    windowEvent(topLevel, InputType::Minimized);
+}
+
+void Harness::desktopRestore(HWND topLevel) {
+    windowEvent(topLevel, InputType::Restored);
+}
+
+void Harness::desktopExpose(HWND topLevel) {
+    windowEvent(topLevel, InputType::Expose);
 }
 
 void Harness::dragWindow(HWND topLevel, int x, int y) {
@@ -598,6 +614,30 @@ uint32_t Harness::pixel(HWND hwnd, int x, int y) const {
     }
     POINT origin = SurfaceOriginOf(w);
     return top->top->surface->pixel(origin.x + x, origin.y + y);
+}
+
+std::vector<uint32_t> Harness::surfacePixels(HWND topLevel, int* width, int* height) const {
+    std::lock_guard guard(impl_->lock);
+    PaintAll();
+    Window* w = FindWindowObject(topLevel);
+    if (!w || !w->top) {
+        throw std::runtime_error("the pixels of a window that is not a top-level window");
+    }
+    const gdi::Surface& surface = *w->top->surface;
+    std::vector<uint32_t> out;
+    out.reserve(static_cast<size_t>(surface.width()) * static_cast<size_t>(surface.height()));
+    for (int y = 0; y < surface.height(); ++y) {
+        for (int x = 0; x < surface.width(); ++x) {
+            out.push_back(surface.pixel(x, y) & 0xFFFFFF);
+        }
+    }
+    if (width) {
+        *width = surface.width();
+    }
+    if (height) {
+        *height = surface.height();
+    }
+    return out;
 }
 
 namespace {

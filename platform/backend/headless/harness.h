@@ -18,6 +18,10 @@
 #include <string>
 #include <vector>
 
+namespace vx {
+enum class InputType : uint8_t;
+}
+
 namespace vx::test {
 
 using ProgramMain = int (*)(HINSTANCE, HINSTANCE, LPSTR, int);
@@ -99,6 +103,11 @@ class Harness {
     // desktop does: as the focus leaves, every key down is reported up; as it comes,
     // the `down` keys (the Alt of an Alt+Tab, say) are reported down.
     void desktopFocus(HWND topLevel, const std::vector<int>& down = {});
+    // The desktop minimises or restores a top-level window, or exposes it (another
+    // program's window that covered it went away).
+    void desktopMinimize(HWND topLevel);
+    void desktopRestore(HWND topLevel);
+    void desktopExpose(HWND topLevel);
     // The user drags a top-level window so that its client area's top left is at (x, y).
     void dragWindow(HWND topLevel, int x, int y);
     // The user drags a resizable window's frame so that its client area has this size.
@@ -121,6 +130,10 @@ class Harness {
     void answerBox(int result);
     // Pixel 0x00RRGGBB of a window at client coordinates.
     uint32_t pixel(HWND hwnd, int x, int y) const;
+    // Every pixel (0x00RRGGBB, row by row) of a top-level window as the desktop shows it
+    // inside its frame: the menu bar and the client area, once pending painting is done.
+    std::vector<uint32_t> surfacePixels(HWND topLevel, int* width = nullptr,
+                                        int* height = nullptr) const;
     // A top-level window with a drawn Windows frame and caption (caption windows only).
     Picture picture(HWND topLevel) const;
     // Writes picture(topLevel) to VX_SNAPSHOT_DIR/<name>.png.
@@ -136,6 +149,7 @@ class Harness {
 
   private:
     void run(std::function<int()> body, bool loopAfter);
+    void windowEvent(HWND topLevel, InputType type); // one desktop event for the window
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

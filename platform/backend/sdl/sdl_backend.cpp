@@ -401,11 +401,8 @@ void SdlBackend::translateWindowEvent(const SDL_WindowEvent& ev) {
         e.y = ev.data2;
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-        // The window surface still holds the pixels: show them again.
+        // As on Windows, an uncovered window paints itself anew; no old pixels are shown.
         displayTouched_ = true;
-        if (window && window->presented && SDL_UpdateWindowSurface(window->get()) == 0) {
-            return;
-        }
         e.type = InputType::Expose;
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
