@@ -40,7 +40,7 @@ enum class InputType : uint8_t {
     Restored,  // the desktop restored the window
     FocusIn,   // the native window became the active one
     FocusOut,
-    Moved,   // the user moved the window: its content is now at x, y on the screen
+    Moved,   // the user moved the window: its frame's top left is now at x, y on the screen
     Resized, // the user resized the window: its content is now x wide and y high
 };
 
@@ -66,8 +66,12 @@ struct InputEvent {
 // How a native window should be made: the content size is the menu bar plus the client area.
 struct NativeSpec {
     std::string title;
-    int x = 0, y = 0; // screen position of the content's top left
-    int width = 0, height = 0;
+    // Screen position of the whole window's top left, the desktop's frame included, as
+    // on Windows. Where the desktop tells no frame extents, the content goes where the
+    // layer's own frame would put it: frameLeft, frameTop inside that position.
+    int x = 0, y = 0;
+    int frameLeft = 0, frameTop = 0;
+    int width = 0, height = 0; // the content's size
     bool resizable = false;
     bool minimizable = true;
     bool hasFrame = true;      // a caption and border from the desktop
@@ -106,7 +110,7 @@ class Backend {
     virtual void destroyWindow(uint32_t native) = 0;
     virtual void setTitle(uint32_t native, const std::string& title) = 0;
     virtual void setIcon(uint32_t native, int width, int height, const uint32_t* argb) = 0;
-    virtual void moveWindow(uint32_t native, int x, int y) = 0;
+    virtual void moveWindow(uint32_t native, int x, int y) = 0; // the frame's top left
     virtual void resizeWindow(uint32_t native, int width, int height) = 0;
     virtual void showWindow(uint32_t native) = 0; // maps and raises
     virtual void hideWindow(uint32_t native) = 0;

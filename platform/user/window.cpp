@@ -155,8 +155,7 @@ static RECT NativeContentRect(const Window* w) {
 }
 
 void TopLevelMovedTo(Window* w, int x, int y) {
-    RECT content = NativeContentRect(w);
-    int dx = x - content.left, dy = y - content.top;
+    int dx = x - w->rect.left, dy = y - w->rect.top;
     if (dx == 0 && dy == 0) {
         return;
     }
@@ -295,8 +294,10 @@ void CreateNative(Window* w, const TopLevelOptions& options) {
     }
     NativeSpec request;
     request.title = w->text;
-    request.x = content.left;
-    request.y = content.top;
+    request.x = w->rect.left;
+    request.y = w->rect.top;
+    request.frameLeft = content.left - w->rect.left;
+    request.frameTop = content.top - w->rect.top;
     request.width = content.right - content.left;
     request.height = content.bottom - content.top;
     request.resizable = (w->style & WS_THICKFRAME) != 0;
@@ -329,7 +330,7 @@ void SyncNativeGeometry(Window* w) {
         }
     }
     if (registry().hasBackend() && w->top->native) {
-        registry().backend().moveWindow(w->top->native, content.left, content.top);
+        registry().backend().moveWindow(w->top->native, w->rect.left, w->rect.top);
     }
 }
 
@@ -1066,12 +1067,14 @@ BOOL FlashWindow(HWND hwnd, BOOL invert) {
     if (!w || !w->top) {
         return FALSE;
     }
+    // Each TRUE inverts the caption once more; FALSE gives it its normal look.
     bool was = w->top->flashing;
-    w->top->flashing = invert != 0;
+    w->top->flashing = invert ? !was : false;
     if (registry().hasBackend() && w->top->native) {
-        registry().backend().flashWindow(w->top->native, invert != 0);
+        registry().backend().flashWindow(w->top->native, w->top->flashing);
     }
-    return was ? TRUE : FALSE;
+    bool active = GetActiveWindow() == w->self;
+    return active != was ? TRUE : FALSE; // whether the caption looked active before
 }
 
 HWND GetWindow(HWND hwnd, UINT cmd) {

@@ -65,6 +65,25 @@ TEST_F(CountdownTest, ClockReachesTheScreenWhileALongTunePlays) {
     h->answerBox(IDOK);
 }
 
+// The caption flashes with the counted seconds, also while the window is active: each
+// FlashWindow(TRUE) inverts the attention state, and Stop gives the normal caption back.
+TEST_F(CountdownTest, CaptionFlashesEverySecondWhileActive) {
+    start();
+    h->advance(100);
+    h->clickCenter(app.hwndStart);
+    ASSERT_EQ(GetActiveWindow(), app.hWndMain);
+    std::string seen;
+    for (int i = 0; i < 4; i++) {
+        h->advance(1000);
+        seen += caption() == "Vexil" ? "V" : "R";
+        seen += h->attentionRequested(app.hWndMain) ? "+" : "-";
+    }
+    // The caption and the flash change together, second by second.
+    EXPECT_TRUE(seen == "R+V-R+V-" || seen == "V+R-V+R-") << seen;
+    h->clickCenter(app.hwndCancel);
+    EXPECT_FALSE(h->attentionRequested(app.hWndMain));
+}
+
 TEST_F(CountdownTest, StopAndStartResumeResetShowsTheEntry) {
     start();
     h->advance(100);

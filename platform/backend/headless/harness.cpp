@@ -478,12 +478,11 @@ void Harness::dragWindow(HWND topLevel, int x, int y) {
         if (!w || !w->top) {
             return;
         }
-        // The native content holds the menu bar above the client area.
+        // The desktop reports where the whole window, frame included, went.
         RECT client = ClientScreenRect(w);
-        const NativeRecord* native = impl_->backend->native(w->top->native);
         e.native = w->top->native;
-        e.x = x + (native ? native->request.x - client.left : 0);
-        e.y = y + (native ? native->request.y - client.top : 0);
+        e.x = x - (client.left - w->rect.left);
+        e.y = y - (client.top - w->rect.top);
         impl_->backend->moveWindow(w->top->native, e.x, e.y);
     }
     e.type = InputType::Moved;
@@ -801,6 +800,13 @@ int Harness::presents(HWND topLevel) const {
     Window* w = FindWindowObject(topLevel);
     const NativeRecord* native = w && w->top ? impl_->backend->native(w->top->native) : nullptr;
     return native ? native->presents : 0;
+}
+
+bool Harness::attentionRequested(HWND topLevel) const {
+    std::lock_guard guard(impl_->lock);
+    Window* w = FindWindowObject(topLevel);
+    const NativeRecord* native = w && w->top ? impl_->backend->native(w->top->native) : nullptr;
+    return native && native->flashing;
 }
 
 std::string Harness::clipboardText() const {

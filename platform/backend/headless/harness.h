@@ -138,6 +138,9 @@ class Harness {
     Picture picture(HWND topLevel) const;
     // Writes picture(topLevel) to VX_SNAPSHOT_DIR/<name>.png.
     void snapshot(HWND topLevel, const std::string& name) const;
+    // Whether the desktop is asked now to show the window as wanting attention (the
+    // flashed caption of FlashWindow).
+    bool attentionRequested(HWND topLevel) const;
     // Clipboard text as another program would paste it.
     std::string clipboardText() const;
     // How often the program has rung the bell (MessageBeep).

@@ -387,19 +387,26 @@ void SdlBackend::translateWindowEvent(const SDL_WindowEvent& ev) {
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         lastXKeyEvent_ = 0;
-        if (window) {
-            window->flashing = false;
+        if (window && !xlib_.available()) {
+            window->flashing = false; // SDL's own request ends with the focus
         }
         e.type = InputType::FocusIn;
         break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         e.type = InputType::FocusOut;
         break;
-    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_MOVED: {
+        // A window that never mapped moved only at the layer's word. Otherwise the
+        // desktop reports the content's place; the layer hears the frame's.
+        if (!window || (SDL_GetWindowFlags(window->get()) & SDL_WINDOW_HIDDEN)) {
+            return;
+        }
+        SDL_Point origin = contentPositionFor(*window, 0, 0);
         e.type = InputType::Moved;
-        e.x = ev.data1;
-        e.y = ev.data2;
+        e.x = ev.data1 - origin.x;
+        e.y = ev.data2 - origin.y;
         break;
+    }
     case SDL_WINDOWEVENT_EXPOSED:
         // As on Windows, an uncovered window paints itself anew; no old pixels are shown.
         displayTouched_ = true;
@@ -456,15 +463,29 @@ uint32_t SdlBackend::createWindow(const NativeSpec& request) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     }
     displayTouched_ = true;
+    // Without word from the window manager, the content goes where the layer's own frame
+    // would put it.
     SDL_Window* window =
-        SDL_CreateWindow(kernel::AnsiToUtf8(request.title).c_str(), request.x, request.y,
-                         std::max(request.width, 1), std::max(request.height, 1), flags);
+        SDL_CreateWindow(kernel::AnsiToUtf8(request.title).c_str(), request.x + request.frameLeft,
+                         request.y + request.frameTop, std::max(request.width, 1),
+                         std::max(request.height, 1), flags);
     if (!window) {
         return 0;
     }
     uint32_t id = SDL_GetWindowID(window);
     windows_[id] = std::make_unique<NativeWindow>(window);
-    windows_[id]->title = kernel::AnsiToUtf8(request.title);
+    NativeWindow& native = *windows_[id];
+    native.title = kernel::AnsiToUtf8(request.title);
+    native.frameLeft = request.frameLeft;
+    native.frameTop = request.frameTop;
+    attachDisplay(window);
+    if (desktopTellsFrames()) {
+        // A window manager that frames windows puts the frame's top left where the
+        // unmapped window stands; it tells the frame's extents before the window maps.
+        SDL_Point content = contentPositionFor(native, request.x, request.y);
+        SDL_SetWindowPosition(window, content.x, content.y);
+        xlib_.requestFrameExtents(window);
+    }
     if (request.hasFrame && !request.resizable) {
         xlib_.setFixedFrame(window, request.minimizable);
     }
@@ -472,8 +493,26 @@ uint32_t SdlBackend::createWindow(const NativeSpec& request) {
         // On X11 this makes the window transient for its owner, which keeps it above.
         SDL_SetWindowModalFor(window, owner->get());
     }
-    attachDisplay(window);
     return id;
+}
+
+bool SdlBackend::desktopTellsFrames() {
+    if (!tellsFrames_) {
+        tellsFrames_ = display_ && xlib_.windowManagerSupports(display_, "_NET_FRAME_EXTENTS");
+    }
+    return *tellsFrames_;
+}
+
+SDL_Point SdlBackend::contentPositionFor(NativeWindow& window, int x, int y) const {
+    if (!tellsFrames_.value_or(false)) {
+        return SDL_Point{x + window.frameLeft, y + window.frameTop};
+    }
+    // SDL moves the X window to its position less the frame extents it has learnt (none
+    // before the window first maps): add the same, and the X window goes to x, y, where
+    // the window manager puts the frame.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    SDL_GetWindowBordersSize(window.get(), &top, &left, &bottom, &right);
+    return SDL_Point{x + left, y + top};
 }
 
 void SdlBackend::destroyWindow(uint32_t native) {
@@ -540,10 +579,11 @@ void SdlBackend::moveWindow(uint32_t native, int x, int y) {
     if (!window) {
         return;
     }
+    SDL_Point content = contentPositionFor(*window, x, y);
     int cx = 0, cy = 0;
     SDL_GetWindowPosition(window->get(), &cx, &cy);
-    if (cx != x || cy != y) {
-        SDL_SetWindowPosition(window->get(), x, y);
+    if (cx != content.x || cy != content.y) {
+        SDL_SetWindowPosition(window->get(), content.x, content.y);
     }
 }
 
@@ -604,19 +644,16 @@ void SdlBackend::restoreWindow(uint32_t native) {
 
 void SdlBackend::flashWindow(uint32_t native, bool on) {
     NativeWindow* window = touch(native);
-    if (!window) {
+    if (!window || window->flashing == on) {
         return;
     }
-    if (on) {
-        // A request already pending, or a window the user looks at, needs nothing more.
-        bool focused = (SDL_GetWindowFlags(window->get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
-        if (!window->flashing && !focused) {
-            SDL_FlashWindow(window->get(), SDL_FLASH_UNTIL_FOCUSED);
-            window->flashing = true;
-        }
-    } else if (window->flashing) {
-        SDL_FlashWindow(window->get(), SDL_FLASH_CANCEL);
-        window->flashing = false;
+    window->flashing = on;
+    if (xlib_.available()) {
+        // Set by hand: SDL asks for attention only for a window without the focus, and
+        // the caption of a running timer flashes whether or not it has it.
+        xlib_.setAttention(window->get(), on);
+    } else {
+        SDL_FlashWindow(window->get(), on ? SDL_FLASH_UNTIL_FOCUSED : SDL_FLASH_CANCEL);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "core/program.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +67,12 @@ XlibLink::XlibLink() {
     internAtom_ = Symbol<InternAtomFn>(library_, "XInternAtom");
     changeProperty_ = Symbol<ChangePropertyFn>(library_, "XChangeProperty");
     checkIfEvent_ = Symbol<CheckIfEventFn>(library_, "XCheckIfEvent");
+    getWindowProperty_ = Symbol<GetWindowPropertyFn>(library_, "XGetWindowProperty");
+    sendEvent_ = Symbol<SendEventFn>(library_, "XSendEvent");
+    free_ = Symbol<FreeFn>(library_, "XFree");
+    getWMHints_ = Symbol<GetWMHintsFn>(library_, "XGetWMHints");
+    setWMHints_ = Symbol<SetWMHintsFn>(library_, "XSetWMHints");
+    allocWMHints_ = Symbol<AllocWMHintsFn>(library_, "XAllocWMHints");
     setIOErrorHandler_ = Symbol<SetIOErrorHandlerFn>(library_, "XSetIOErrorHandler");
     createGc_ = Symbol<CreateGcFn>(library_, "XCreateGC");
     freeGc_ = Symbol<FreeGcFn>(library_, "XFreeGC");
@@ -289,6 +297,104 @@ void XlibLink::setFixedFrame(SDL_Window* window, bool minimizable) const {
         changeProperty_(display, info.info.x11.window, atom, atom, 32, 0 /* PropModeReplace */,
                         reinterpret_cast<const unsigned char*>(hints), 5);
     }
+}
+
+bool XlibLink::xWindowOf(SDL_Window* window, void** display, unsigned long* xwindow) const {
+    if (!available_ || !window) {
+        return false;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        return false;
+    }
+    *display = info.info.x11.display;
+    *xwindow = info.info.x11.window;
+    return true;
+}
+
+bool XlibLink::windowManagerSupports(void* display, const char* atom) const {
+    if (!available_ || !display || !internAtom_ || !getWindowProperty_ || !free_) {
+        return false;
+    }
+    auto* dpy = static_cast<Display*>(display);
+    unsigned long root = DefaultRootWindow(dpy);
+    unsigned long wanted = internAtom_(display, atom, 1 /* only if it exists */);
+    unsigned long supported = internAtom_(display, "_NET_SUPPORTED", 1);
+    if (!wanted || !supported) {
+        return false;
+    }
+    unsigned long type = 0, count = 0, after = 0;
+    int format = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (getWindowProperty_(display, root, supported, 0, 4096, 0, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data) {
+        if (type == XA_ATOM && format == 32) {
+            const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+            for (unsigned long i = 0; i < count && !found; ++i) {
+                found = atoms[i] == wanted;
+            }
+        }
+        free_(data);
+    }
+    return found;
+}
+
+void XlibLink::sendToRoot(void* display, unsigned long xwindow, const char* type,
+                          const long data[5]) const {
+    if (!internAtom_ || !sendEvent_) {
+        return;
+    }
+    auto* dpy = static_cast<Display*>(display);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xwindow;
+    event.xclient.message_type = internAtom_(display, type, 0);
+    event.xclient.format = 32;
+    for (int i = 0; i < 5; ++i) {
+        event.xclient.data.l[i] = data[i];
+    }
+    sendEvent_(display, DefaultRootWindow(dpy), 0,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    if (flush_) {
+        flush_(display);
+    }
+}
+
+void XlibLink::requestFrameExtents(SDL_Window* window) const {
+    void* display = nullptr;
+    unsigned long xwindow = 0;
+    if (xWindowOf(window, &display, &xwindow)) {
+        const long none[5] = {};
+        sendToRoot(display, xwindow, "_NET_REQUEST_FRAME_EXTENTS", none);
+    }
+}
+
+void XlibLink::setAttention(SDL_Window* window, bool on) const {
+    void* display = nullptr;
+    unsigned long xwindow = 0;
+    if (!xWindowOf(window, &display, &xwindow) || !internAtom_) {
+        return;
+    }
+    // The urgency hint, which pagers and taskbars show.
+    if (getWMHints_ && setWMHints_ && free_) {
+        auto* hints = static_cast<XWMHints*>(getWMHints_(display, xwindow));
+        if (!hints && allocWMHints_) {
+            hints = static_cast<XWMHints*>(allocWMHints_());
+        }
+        if (hints) {
+            hints->flags = on ? (hints->flags | XUrgencyHint) : (hints->flags & ~XUrgencyHint);
+            setWMHints_(display, xwindow, hints);
+            free_(hints);
+        }
+    }
+    // The window manager's own state: 1 adds it, 0 removes it; 1 says an application asks.
+    const long change[5] = {
+        on ? 1 : 0, static_cast<long>(internAtom_(display, "_NET_WM_STATE_DEMANDS_ATTENTION", 0)),
+        0, 1, 0};
+    sendToRoot(display, xwindow, "_NET_WM_STATE", change);
 }
 
 std::optional<double> XlibLink::resourceDpi() const {

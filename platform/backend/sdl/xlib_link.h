@@ -63,6 +63,15 @@ class XlibLink {
     void setFixedFrame(SDL_Window* window, bool minimizable) const;
     // Rings the display's bell at its base volume.
     void bell(void* display) const;
+    // Whether a window manager runs that lists the protocol atom in _NET_SUPPORTED.
+    bool windowManagerSupports(void* display, const char* atom) const;
+    // Asks the window manager for the frame extents the window will have
+    // (_NET_REQUEST_FRAME_EXTENTS); it answers in the window's _NET_FRAME_EXTENTS, which
+    // SDL reads. Call before the window maps.
+    void requestFrameExtents(SDL_Window* window) const;
+    // Sets or clears the window's attention state: the urgency hint and the window
+    // manager's _NET_WM_STATE_DEMANDS_ATTENTION.
+    void setAttention(SDL_Window* window, bool on) const;
     // Xft.dpi of the X resources (what desktops set for scaling); nullopt when unset.
     std::optional<double> resourceDpi() const;
 
@@ -87,6 +96,14 @@ class XlibLink {
     using SetIOErrorHandlerFn = IOErrorHandler (*)(IOErrorHandler);
     using ChangePropertyFn = int (*)(void*, unsigned long, unsigned long, unsigned long, int, int,
                                      const unsigned char*, int);
+    using GetWindowPropertyFn = int (*)(void*, unsigned long, unsigned long, long, long, int,
+                                        unsigned long, unsigned long*, int*, unsigned long*,
+                                        unsigned long*, unsigned char**);
+    using SendEventFn = int (*)(void*, unsigned long, int, long, void*);
+    using FreeFn = int (*)(void*);
+    using GetWMHintsFn = void* (*)(void*, unsigned long);
+    using SetWMHintsFn = int (*)(void*, unsigned long, void*);
+    using AllocWMHintsFn = void* (*)();
 
     void* library_ = nullptr;
     bool available_ = false;
@@ -107,6 +124,17 @@ class XlibLink {
     PutImageFn putImage_ = nullptr;
     unsigned long netWmVisibleName_ = 0;
     unsigned long netWmVisibleIconName_ = 0;
+    GetWindowPropertyFn getWindowProperty_ = nullptr;
+    SendEventFn sendEvent_ = nullptr;
+    FreeFn free_ = nullptr;
+    GetWMHintsFn getWMHints_ = nullptr;
+    SetWMHintsFn setWMHints_ = nullptr;
+    AllocWMHintsFn allocWMHints_ = nullptr;
+    // A window's display and X window id; false when it has none.
+    bool xWindowOf(SDL_Window* window, void** display, unsigned long* xwindow) const;
+    // Sends a _NET_ client message about a window to the root window.
+    void sendToRoot(void* display, unsigned long xwindow, const char* type,
+                    const long data[5]) const;
     unsigned long netWmName_ = 0; // interned on first use
     unsigned long utf8String_ = 0;
     SetIOErrorHandlerFn setIOErrorHandler_ = nullptr;
