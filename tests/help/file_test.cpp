@@ -199,7 +199,7 @@ TEST_F(HelpTest, LayoutKeepsEveryPieceWithinTheWidth) {
     std::string source = ".title T\n.topic a A title long enough to wrap\n";
     source += "Words of **bold and plain** text with [a jump that wraps](a) and "
               "averyveryverylongwordthatcannotfitonanyline at all.\n\n- item text\n"
-              "12. numbered item text\n| example   line  kept\n";
+              "12. numbered item text\n| example   line  kept\n|     indented example\n";
     ASSERT_EQ(compile(source).exitCode, 0);
     std::string why;
     auto doc = vx::help::ParseHelpFile(ReadAll(windows() / "TEST.HLP"), &why);
@@ -223,9 +223,11 @@ TEST_F(HelpTest, LayoutKeepsEveryPieceWithinTheWidth) {
         ASSERT_EQ(layout.hotspots.size(), 1u);
         EXPECT_LE(layout.hotspots[0].firstLine, layout.hotspots[0].lastLine);
     }
-    // Examples keep their spaces as written.
+    // Examples keep their spaces as written, leading ones too.
     vx::help::Layout wide = vx::help::LayOut(doc->topics[0], 1000, m);
-    EXPECT_EQ(wide.lines.back().pieces.front().text, "example   line  kept");
+    const vx::help::Line& kept = wide.lines[wide.lines.size() - 2];
+    EXPECT_EQ(kept.pieces.front().text, "example   line  kept");
+    EXPECT_EQ(wide.lines.back().pieces.front().x, kept.pieces.front().x + 4 * 7);
 }
 
 } // namespace

@@ -220,6 +220,12 @@ Layout LayOut(const Topic& topic, int width, const Metrics& m) {
         }
         int left = m.margin;
         int firstLeft = m.margin;
+        // An example's leading spaces indent its first line.
+        int leading = 0;
+        if (example && !words.front().gap.empty()) {
+            leading = m.width(words.front().gap, TextStyle::Fixed);
+            words.front().gap.clear();
+        }
         if (p.kind == ParagraphKind::ListItem) {
             left = m.margin + m.indent;
             if (!p.marker.empty()) {
@@ -230,6 +236,7 @@ Layout LayOut(const Topic& topic, int width, const Metrics& m) {
             firstLeft = left;
         } else if (example) {
             left = firstLeft = m.margin + m.indent;
+            firstLeft = std::min(firstLeft + leading, std::max(firstLeft, width / 2));
         }
         size_t firstLine = out.lines.size();
         flow.paragraph(words, left + (example ? m.indent : 0), firstLeft, m.lineHeight);
