@@ -232,6 +232,51 @@ TEST_F(WindowSystem, PaintIsClippedToTheUpdateRegion) {
     }
 }
 
+// No backing store: a window that moves away or hides uncovers part of the window below
+// it, which repaints that part and no more; the window that moved keeps its pixels.
+TEST_F(WindowSystem, UncoveredPartOfTheWindowBelowIsRepainted) {
+    HWND below, above;
+    h.startWith([&] {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = DefWindowProc;
+        wc.lpszClassName = "White";
+        wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
+        RegisterClass(&wc);
+        below = CreateWindow("White", "Below", WS_OVERLAPPED | WS_CAPTION, 0, 0, 200, 150, nullptr,
+                             nullptr, HINSTANCE(), nullptr);
+        above = CreateWindow("White", "Above", WS_OVERLAPPED | WS_CAPTION, 40, 40, 100, 80, nullptr,
+                             nullptr, HINSTANCE(), nullptr);
+        ShowWindow(below, SW_SHOWNORMAL);
+        ShowWindow(above, SW_SHOWNORMAL);
+        return 0;
+    });
+    // A point of the window below under the window above, and one that never was.
+    POINT covered{70, 70}, open{5, 110};
+    ScreenToClient(below, &covered);
+    ScreenToClient(below, &open);
+    ASSERT_EQ(h.pixel(below, covered.x, covered.y), 0xFFFFFFu);
+    WNDPROC_T white = SubclassWindowProc(below, RecordingProc);
+    SubclassWindowProc(above, RecordingProc);
+    h.dragWindow(above, 400, 300);
+    EXPECT_EQ(h.pixel(below, covered.x, covered.y), 0x000000u);
+    EXPECT_EQ(h.pixel(below, open.x, open.y), 0xFFFFFFu);
+    EXPECT_EQ(h.pixel(above, 10, 10), 0xFFFFFFu);
+
+    // Back over it, then hidden: the same part is painted again.
+    SubclassWindowProc(below, white);
+    InvalidateRect(below, nullptr, TRUE);
+    RECT r;
+    GetWindowRect(above, &r);
+    POINT client{0, 0};
+    ClientToScreen(above, &client);
+    h.dragWindow(above, client.x - r.left + 40, client.y - r.top + 40);
+    ASSERT_EQ(h.pixel(below, covered.x, covered.y), 0xFFFFFFu);
+    SubclassWindowProc(below, RecordingProc);
+    ShowWindow(above, SW_HIDE);
+    EXPECT_EQ(h.pixel(below, covered.x, covered.y), 0x000000u);
+    EXPECT_EQ(h.pixel(below, open.x, open.y), 0xFFFFFFu);
+}
+
 // No pixels are kept for a minimised window: restored, it paints all of itself anew.
 TEST_F(WindowSystem, UpdateWaitsWhileMinimisedAndRestorePaintsAll) {
     HWND top = StartWhiteWindow();
