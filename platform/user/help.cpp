@@ -189,6 +189,11 @@ BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD) {
     if (!helpFile || !*helpFile) {
         return FALSE;
     }
+    if (state.viewer && IsWindow(state.viewer->window()) && state.viewer->busy()) {
+        // Its Search or History is up: bring the window forward as it is.
+        ShowWindow(state.viewer->window(), SW_SHOWNORMAL);
+        return TRUE;
+    }
     std::optional<help::Document> doc = LoadHelpFile(helpFile);
     if (!doc) {
         return FALSE;

@@ -160,6 +160,26 @@ TEST_F(Viewer, SearchFindsAKeywordAsItIsTypedAndOpensItsTopic) {
     EXPECT_EQ(w.topic(), "Keys");
 }
 
+TEST_F(Viewer, OpeningHelpAgainWhileSearchIsUpLeavesSearchWorking) {
+    vx::test::Harness h;
+    HelpWindow w = open(h);
+    ASSERT_TRUE(w.frame);
+    h.key('S');
+    HWND dialog = h.findWindow("Search");
+    ASSERT_TRUE(dialog);
+    // The file changes, then F1 in the program while the help's Search is up: the window
+    // comes forward and Search goes on with the topics it lists.
+    ASSERT_EQ(compile(".title Test Help\n.topic other Other\n.keywords printing\nText.\n").exitCode,
+              0);
+    reopen(h);
+    EXPECT_TRUE(IsWindow(dialog));
+    h.type("print");
+    h.key(VK_RETURN);
+    h.key(VK_RETURN);
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(w.topic(), "Printing");
+}
+
 TEST_F(Viewer, TextReflowsWithTheWidthAndScrolls) {
     vx::test::Harness h;
     HelpWindow w = open(h);

@@ -307,7 +307,9 @@ void Viewer::back() {
 }
 
 void Viewer::search() {
+    busy_ = true;
     int topic = RunSearchDialog(frame_, doc_);
+    busy_ = false;
     SetFocus(view_);
     if (topic >= 0) {
         showTopic(topic);
@@ -316,7 +318,9 @@ void Viewer::search() {
 
 void Viewer::history() {
     std::vector<int> latestFirst(history_.rbegin(), history_.rend());
+    busy_ = true;
     int topic = RunHistoryDialog(frame_, doc_, latestFirst);
+    busy_ = false;
     SetFocus(view_);
     if (topic >= 0 && topic != topic_) {
         showTopic(topic);

@@ -27,6 +27,8 @@ class Viewer {
     HWND window() const { return frame_; }
     const std::string& fileName() const { return fileName_; }
     const Document& document() const { return doc_; }
+    // While its Search or History dialog is up, the document must stay as it is.
+    bool busy() const { return busy_; }
     // Takes a new document of the same or another file and shows its contents.
     void replace(Document doc, std::string fileName);
 
@@ -80,6 +82,7 @@ class Viewer {
     int top_ = 0;       // the first line shown
     int selected_ = -1; // the hotspot chosen with Tab, or -1
     int pressed_ = -1;  // the hotspot under the mouse button, or -1
+    bool busy_ = false; // a dialog of the window is up
     std::vector<Visit> backStack_;
     std::vector<int> history_; // topics in the order they were shown, latest last
 };
