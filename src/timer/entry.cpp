@@ -43,6 +43,7 @@ static bool ReadMinutes() {
     GetWindowTextOf(app.hwndMinEdit, szTyped, sizeof szTyped);
     int16_t nValue = ReadNumber(szTyped);
     if (nValue < 0) {
+        SendMessage(app.hwndMinEdit, EM_SETMODIFY, TRUE, 0); // refused: still to be read
         BoxExclamation("Time Value Must Be a Positive Integer!");
         return false;
     }
@@ -52,11 +53,18 @@ static bool ReadMinutes() {
     return true;
 }
 
+// Leaving an entry edit commits what was typed since it was last read. Text the edit got
+// from the program, or that a command has read already, is the entry: leaving then, as
+// when a box opens over a stopped run, must not put the entry over the stopped time.
+static bool TypedSinceRead(HWND hwndEdit) {
+    return SendMessage(hwndEdit, EM_GETMODIFY, 0, 0) != 0;
+}
+
 static void OnMinutesEdit(WORD nCode) {
     if (nCode == EN_SETFOCUS) {
         ShowMinutes();
         ShowEntry();
-    } else if (nCode == EN_KILLFOCUS) {
+    } else if (nCode == EN_KILLFOCUS && TypedSinceRead(app.hwndMinEdit)) {
         ReadMinutes();
     }
 }
@@ -66,6 +74,7 @@ static bool ReadSeconds() {
     GetWindowTextOf(app.hwndSecEdit, szTyped, sizeof szTyped);
     int16_t nValue = ReadNumber(szTyped);
     if (nValue < 0) {
+        SendMessage(app.hwndSecEdit, EM_SETMODIFY, TRUE, 0); // refused: still to be read
         BoxExclamation("Time Value Must Be a Positive Integer!");
         return false;
     }
@@ -84,7 +93,7 @@ static bool ReadSeconds() {
 static void OnSecondsEdit(WORD nCode) {
     if (nCode == EN_SETFOCUS) {
         ShowEntry();
-    } else if (nCode == EN_KILLFOCUS) {
+    } else if (nCode == EN_KILLFOCUS && TypedSinceRead(app.hwndSecEdit)) {
         ReadSeconds();
     }
 }

@@ -104,6 +104,39 @@ TEST_F(KeysTest, StartByKeyReadsTheValueTypedIntoTheFocusedEdit) {
     }
 }
 
+// A run started from a value typed into the seconds edit leaves the focus there. When a box
+// of the run then takes the focus while the run is stopped (Stop's box, the alarm), the
+// display keeps the time at which the run stopped, and Start resumes from it.
+TEST_F(KeysTest, ABoxOverAStoppedRunLeavesItsTimeShown) {
+    settings("ALARMTYPE=141");
+    start();
+    h->advance(100);
+    h->clickCenter(app.hwndSecEdit);
+    h->key(VK_END);
+    h->key(VK_BACK);
+    h->key(VK_BACK);
+    h->type("05");
+    h->type("s");
+    ASSERT_EQ(app.bRunning, 1);
+    h->advance(2000);
+    h->type("c");
+    ASSERT_EQ(openBoxText(), "Timer Stopped");
+    EXPECT_EQ(display(), "1:03");
+    h->answerBox(IDOK);
+    EXPECT_EQ(display(), "1:03");
+    h->type("s"); // resumes
+    EXPECT_EQ(app.lTotalSecs, 63);
+    h->advance(63000);
+    ASSERT_EQ(openBoxText(), "Time Is Up!");
+    EXPECT_EQ(display(), "0:00");
+    h->answerBox(IDOK);
+    h->advance(1000); // the box closes once the silent tune's pause has ended
+    ASSERT_EQ(h->openBox(), nullptr);
+    EXPECT_EQ(display(), "0:00");
+    h->type("r"); // the entry again
+    EXPECT_EQ(display(), "1:05");
+}
+
 TEST_F(KeysTest, StartByKeyWithARefusedValueShowsTheBoxOnceAndDoesNotStart) {
     start();
     h->advance(100);
