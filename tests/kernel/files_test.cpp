@@ -172,18 +172,23 @@ TEST_F(FilesTest, KillWhileAFileIsCreatedLeavesTheOldOrTheNewFile) {
     constexpr int kPieces = 4;
     for (int point = 0; point <= kPieces; ++point) {
         writeFile(file, old);
+        // The child reports each written piece and then waits to be let go on, so that the
+        // kill lands exactly after `point` pieces however busy the machine is.
         int marks[2];
+        int goOn[2];
         ASSERT_EQ(pipe(marks), 0);
+        ASSERT_EQ(pipe(goOn), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             close(marks[0]);
+            close(goOn[1]);
             OFSTRUCT of;
             HFILE out = OpenFile(dos(file).c_str(), &of, OF_WRITE | OF_CREATE);
             for (int i = 0; i < kPieces; ++i) {
                 _lwrite(out, piece.data(), static_cast<UINT>(piece.size()));
                 char mark = static_cast<char>(i);
-                if (write(marks[1], &mark, 1) != 1) {
+                if (write(marks[1], &mark, 1) != 1 || read(goOn[0], &mark, 1) != 1) {
                     _exit(1);
                 }
             }
@@ -196,12 +201,15 @@ TEST_F(FilesTest, KillWhileAFileIsCreatedLeavesTheOldOrTheNewFile) {
             _exit(0);
         }
         close(marks[1]);
+        close(goOn[0]);
         char mark = -1;
-        while (mark != point && read(marks[0], &mark, 1) == 1) {
+        while (read(marks[0], &mark, 1) == 1 && mark != point) {
+            ASSERT_EQ(write(goOn[1], &mark, 1), 1);
         }
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
         close(marks[0]);
+        close(goOn[1]);
         std::string text = readFile(file);
         std::string whole;
         for (int i = 0; i < kPieces; ++i) {
