@@ -132,7 +132,9 @@ SdlBackend::SdlBackend()
     }
     const std::string& dpiVariable = Program().dpiVariable;
     const char* dpiOverride = dpiVariable.empty() ? nullptr : std::getenv(dpiVariable.c_str());
-    dpi_ = ChooseDpi(dpiOverride, xlib_.resourceDpi(), displayDpi);
+    XlibLink::DesktopFacts facts = xlib_.desktopFacts();
+    dpi_ = ChooseDpi(dpiOverride, facts.resourceDpi, displayDpi);
+    tellsFrames_ = facts.framesTold;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_AddEventWatch(&SdlBackend::OnSdlEvent, this);
     SDL_StartTextInput();
@@ -463,12 +465,14 @@ uint32_t SdlBackend::createWindow(const NativeSpec& request) {
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     }
     displayTouched_ = true;
-    // Without word from the window manager, the content goes where the layer's own frame
+    // A window manager that frames windows puts the frame's top left where the unmapped
+    // window stands. Without word from one, the content goes where the layer's own frame
     // would put it.
+    int x = request.x + (tellsFrames_ ? 0 : request.frameLeft);
+    int y = request.y + (tellsFrames_ ? 0 : request.frameTop);
     SDL_Window* window =
-        SDL_CreateWindow(kernel::AnsiToUtf8(request.title).c_str(), request.x + request.frameLeft,
-                         request.y + request.frameTop, std::max(request.width, 1),
-                         std::max(request.height, 1), flags);
+        SDL_CreateWindow(kernel::AnsiToUtf8(request.title).c_str(), x, y,
+                         std::max(request.width, 1), std::max(request.height, 1), flags);
     if (!window) {
         return 0;
     }
@@ -479,12 +483,8 @@ uint32_t SdlBackend::createWindow(const NativeSpec& request) {
     native.frameLeft = request.frameLeft;
     native.frameTop = request.frameTop;
     attachDisplay(window);
-    if (desktopTellsFrames()) {
-        // A window manager that frames windows puts the frame's top left where the
-        // unmapped window stands; it tells the frame's extents before the window maps.
-        SDL_Point content = contentPositionFor(native, request.x, request.y);
-        SDL_SetWindowPosition(window, content.x, content.y);
-        xlib_.requestFrameExtents(window);
+    if (tellsFrames_) {
+        xlib_.requestFrameExtents(window); // told before the window maps
     }
     if (request.hasFrame && !request.resizable) {
         xlib_.setFixedFrame(window, request.minimizable);
@@ -496,15 +496,8 @@ uint32_t SdlBackend::createWindow(const NativeSpec& request) {
     return id;
 }
 
-bool SdlBackend::desktopTellsFrames() {
-    if (!tellsFrames_) {
-        tellsFrames_ = display_ && xlib_.windowManagerSupports(display_, "_NET_FRAME_EXTENTS");
-    }
-    return *tellsFrames_;
-}
-
 SDL_Point SdlBackend::contentPositionFor(NativeWindow& window, int x, int y) const {
-    if (!tellsFrames_.value_or(false)) {
+    if (!tellsFrames_) {
         return SDL_Point{x + window.frameLeft, y + window.frameTop};
     }
     // SDL moves the X window to its position less the frame extents it has learnt (none

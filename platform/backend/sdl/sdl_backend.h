@@ -121,9 +121,6 @@ class SdlBackend : public Backend {
     // Returns true when the display socket became readable.
     bool sleepOnDescriptors(int64_t timeoutNs);
     void attachDisplay(SDL_Window* window);
-    // Whether the window manager tells the frame extents of the windows it frames; asked
-    // once.
-    bool desktopTellsFrames();
     // SDL's position of a window (its content) that puts the frame's top left at x, y.
     SDL_Point contentPositionFor(NativeWindow& window, int x, int y) const;
     static int OnSdlEvent(void* self, SDL_Event* event);
@@ -144,7 +141,7 @@ class SdlBackend : public Backend {
     std::atomic<bool> sdlQueued_{true}; // SDL may hold events not yet taken
     SDL_threadID thread_;
     int dpi_ = 96;
-    std::optional<bool> tellsFrames_;
+    bool tellsFrames_ = false; // the window manager tells the extents of its frames
     // SDL reports the keys that went down or up elsewhere as a window gains or loses the
     // focus as key events of its own; the X events it passes on tell them apart: a real
     // press or release comes right after its X KeyPress or KeyRelease.

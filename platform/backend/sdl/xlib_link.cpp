@@ -397,17 +397,19 @@ void XlibLink::setAttention(SDL_Window* window, bool on) const {
     sendToRoot(display, xwindow, "_NET_WM_STATE", change);
 }
 
-std::optional<double> XlibLink::resourceDpi() const {
+XlibLink::DesktopFacts XlibLink::desktopFacts() const {
+    DesktopFacts facts;
     if (!available_ || !openDisplay_ || !closeDisplay_ || !resourceManagerString_) {
-        return std::nullopt;
+        return facts;
     }
     void* display = openDisplay_(nullptr);
     if (!display) {
-        return std::nullopt;
+        return facts;
     }
-    std::optional<double> dpi = DpiFromResources(resourceManagerString_(display));
+    facts.resourceDpi = DpiFromResources(resourceManagerString_(display));
+    facts.framesTold = windowManagerSupports(display, "_NET_FRAME_EXTENTS");
     closeDisplay_(display);
-    return dpi;
+    return facts;
 }
 
 int XKeyEventTypeOf(const SDL_SysWMmsg* message) {

@@ -72,8 +72,14 @@ class XlibLink {
     // Sets or clears the window's attention state: the urgency hint and the window
     // manager's _NET_WM_STATE_DEMANDS_ATTENTION.
     void setAttention(SDL_Window* window, bool on) const;
-    // Xft.dpi of the X resources (what desktops set for scaling); nullopt when unset.
-    std::optional<double> resourceDpi() const;
+    // What the display tells at start: Xft.dpi of the X resources (what desktops set for
+    // scaling; nullopt when unset), and whether a window manager runs that tells the frame
+    // extents of the windows it frames (_NET_FRAME_EXTENTS in _NET_SUPPORTED).
+    struct DesktopFacts {
+        std::optional<double> resourceDpi;
+        bool framesTold = false;
+    };
+    DesktopFacts desktopFacts() const;
 
   private:
     using ConnectionNumberFn = int (*)(void*);
