@@ -4,8 +4,8 @@
 #include "core/registry.h"
 #include "windows.h"
 
+#include <deque>
 #include <string>
-#include <vector>
 
 namespace vx {
 
@@ -19,8 +19,9 @@ struct BoxEntry {
     int64_t shownAtMs = 0;
 };
 
+// A deque, so that a reference to an entry stays good while later boxes are added.
 struct BoxLog : Service {
-    std::vector<BoxEntry> entries;
+    std::deque<BoxEntry> entries;
 };
 
 } // namespace vx

@@ -152,6 +152,25 @@ TEST_F(DialogFixture, EscEndsWithCancelAndMnemonicsPressButtons) {
     EXPECT_EQ(result, IDCANCEL);
 }
 
+TEST_F(DialogFixture, ABoxRecordStaysGoodWhileLaterBoxesAreShown) {
+    Run([](HWND owner) {
+        MessageBox(owner, "First", "Vexil", MB_OK);
+        return MessageBox(owner, "Second", "Vexil", MB_YESNO);
+    });
+    const vx::test::BoxRecord* first = h.openBox();
+    ASSERT_NE(first, nullptr);
+    h.key(VK_RETURN);
+    const vx::test::BoxRecord* second = h.openBox();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->text, "Second");
+    EXPECT_EQ(first->text, "First") << "the first record was not moved or overwritten";
+    EXPECT_EQ(first->result, IDOK);
+    EXPECT_FALSE(first->hwnd) << "a closed box has no window";
+    h.key(VK_RETURN);
+    EXPECT_EQ(second->result, IDYES);
+    EXPECT_EQ(h.boxes().size(), 2u);
+}
+
 struct BoxCase {
     UINT flags;
     const char* caption;

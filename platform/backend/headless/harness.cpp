@@ -557,22 +557,9 @@ std::string Harness::text(HWND hwnd) const {
     return s;
 }
 
-const std::vector<BoxRecord>& Harness::boxes() const {
-    static thread_local std::vector<BoxRecord> copy;
+const std::deque<BoxRecord>& Harness::boxes() const {
     std::lock_guard guard(impl_->lock);
-    copy.clear();
-    for (const BoxEntry& e : service<BoxLog>().entries) {
-        BoxRecord r;
-        r.hwnd = IsWindow(e.hwnd) ? e.hwnd : HWND();
-        r.owner = e.owner;
-        r.text = e.text;
-        r.caption = e.caption;
-        r.flags = e.flags;
-        r.result = e.result;
-        r.shownAtMs = e.shownAtMs;
-        copy.push_back(r);
-    }
-    return copy;
+    return service<BoxLog>().entries;
 }
 
 const BoxRecord* Harness::openBox() const {

@@ -9,9 +9,11 @@
 #pragma once
 
 #include "headless_backend.h"
+#include "user/boxlog.h"
 #include "windows.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -36,7 +38,6 @@ struct HarnessOptions {
     int panelHeight = 0; // a desktop panel along the top of the screen, outside the work area
 };
 
-// A message box as the user saw it.
 // A picture of a window as a user sees it: 0x00RRGGBB pixels, row by row.
 struct Picture {
     int width = 0, height = 0;
@@ -47,15 +48,8 @@ struct Picture {
 bool WritePng(const Picture& picture, const std::string& path);
 std::optional<Picture> ReadPng(const std::string& path);
 
-struct BoxRecord {
-    HWND hwnd; // the box window (null once it is closed)
-    HWND owner;
-    std::string text;
-    std::string caption;
-    UINT flags = 0;
-    int result = 0; // the button that closed it; 0 while it is up
-    int64_t shownAtMs = 0;
-};
+// A message box as the user saw it: the layer's own record of it.
+using BoxRecord = vx::BoxEntry;
 
 class Harness {
   public:
@@ -123,8 +117,9 @@ class Harness {
     HWND findWindow(const std::string& caption) const;
     HWND findChild(HWND parent, int id) const;
     std::string text(HWND hwnd) const;
-    // Message boxes shown so far, oldest first, and the one up now (null if none).
-    const std::vector<BoxRecord>& boxes() const;
+    // Message boxes shown so far, oldest first, and the one up now (null if none). The
+    // records stay good until the harness ends.
+    const std::deque<BoxRecord>& boxes() const;
     const BoxRecord* openBox() const;
     // Answers the open box by pressing its button with that result (IDOK, IDYES, ...).
     void answerBox(int result);
