@@ -3,12 +3,14 @@
 #pragma once
 
 #include "core/registry.h"
+#include "support/config_home.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -18,17 +20,14 @@ class KernelTest : public ::testing::Test {
   protected:
     void SetUp() override {
         vx::registry().reset();
-        std::string pattern = (fs::temp_directory_path() / "vexil-kernel-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
+        home.emplace("kernel");
+        root = home->root();
         savedCwd = fs::current_path();
-        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
     }
     void TearDown() override {
         vx::registry().reset();
         fs::current_path(savedCwd);
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
+        home.reset();
     }
 
     fs::path winDir() const { return root / "vexil"; }
@@ -52,6 +51,7 @@ class KernelTest : public ::testing::Test {
         return s;
     }
 
-    fs::path root;
+    std::optional<support::ConfigHome> home;
+    fs::path root; // home's
     fs::path savedCwd;
 };

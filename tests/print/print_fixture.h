@@ -4,6 +4,7 @@
 
 #include "core/registry.h"
 #include "print/pdf_text.h"
+#include "support/config_home.h"
 
 #include <gtest/gtest.h>
 
@@ -19,36 +20,22 @@ class PrintTest : public ::testing::Test {
   protected:
     void SetUp() override {
         vx::registry().reset();
-        for (const char* name : kSavedEnv) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
-        }
-        std::string pattern = (fs::temp_directory_path() / "vexil-print-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        fs::create_directories(root / "vexil");
+        home.emplace("print");
+        root = home->root();
+        fs::create_directories(home->programDir());
         fs::create_directories(root / "tmp");
-        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
-        setenv("HOME", root.c_str(), 1);
-        setenv("TMPDIR", (root / "tmp").c_str(), 1);
-        setenv("CUPS_SERVER", (root / "no-cups.sock").c_str(), 1);
-        setenv("PAPERSIZE", "a4", 1);
-        unsetenv("LPDEST");
-        unsetenv("PRINTER");
+        home->set("HOME", root.string());
+        home->set("TMPDIR", (root / "tmp").string());
+        home->set("CUPS_SERVER", (root / "no-cups.sock").string());
+        home->set("PAPERSIZE", "a4");
+        home->set("LPDEST", std::nullopt);
+        home->set("PRINTER", std::nullopt);
     }
     void TearDown() override {
         vx::registry().reset();
-        for (auto& [name, value] : saved_) {
-            value ? setenv(name, value->c_str(), 1) : unsetenv(name);
-        }
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
+        home.reset();
     }
 
-    fs::path root;
-
-  private:
-    static constexpr const char* kSavedEnv[] = {
-        "XDG_CONFIG_HOME", "HOME", "TMPDIR", "CUPS_SERVER", "PAPERSIZE", "LPDEST", "PRINTER"};
-    std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+    std::optional<support::ConfigHome> home;
+    fs::path root; // home's
 };

@@ -106,8 +106,7 @@ TEST_F(CountdownTest, StopAndStartResumeResetShowsTheEntry) {
     EXPECT_EQ(caption(), "Running....");
 
     command(ID_RESET);
-    ASSERT_EQ(openBoxText(), "Reset Timer?");
-    h->answerBox(IDCANCEL);
+    ASSERT_TRUE(answerBox("Reset Timer?", IDCANCEL));
     EXPECT_EQ(app.bRunning, 1);
     command(ID_RESET);
     h->answerBox(IDOK);
@@ -117,8 +116,7 @@ TEST_F(CountdownTest, StopAndStartResumeResetShowsTheEntry) {
     command(ID_RESET); // stopped: the time entry
     EXPECT_EQ(display(), "1:00");
     command(ID_STOP);
-    EXPECT_EQ(openBoxText(), "Timer is NOT Running");
-    h->answerBox(IDOK);
+    EXPECT_TRUE(answerBox("Timer is NOT Running"));
 }
 
 TEST_F(CountdownTest, QuietSettingsShowNoBoxes) {

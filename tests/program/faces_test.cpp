@@ -14,10 +14,7 @@ TEST_F(FacesTest, SnapshotsOfTheThreeFaces) {
         {"RUNMODE=150", "main_stopwatch"},
     };
     for (const auto& [line, name] : modes) {
-        h.reset();
-        app = AppState{};
-        settings(line);
-        start();
+        restart(line);
         h->advance(100);
         h->snapshot(app.hWndMain, name);
         EXPECT_EQ(app.nBaseX, LOWORD(GetDialogBaseUnits())) << name;

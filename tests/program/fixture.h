@@ -3,6 +3,8 @@
 #pragma once
 
 #include "backend/headless/harness.h"
+#include "support/boxes.h"
+#include "support/config_home.h"
 #include "timer/appstate.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vxtest {
@@ -19,16 +22,13 @@ class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
         app = AppState{};
-        configHome_ = std::filesystem::temp_directory_path() /
-                      ("vexil-program-" + std::to_string(::getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(configHome_);
-        std::filesystem::create_directories(configHome_ / "vexil");
-        setenv("XDG_CONFIG_HOME", configHome_.c_str(), 1);
+        home_.emplace("program");
+        configHome_ = home_->root();
+        std::filesystem::create_directories(home_->programDir());
     }
     void TearDown() override {
         h.reset();
-        std::filesystem::remove_all(configHome_);
+        home_.reset();
     }
 
     // Settings lines for VEXIL.INI, written before start, e.g. "RUNMODE=131".
@@ -40,6 +40,14 @@ class ProgramTest : public ::testing::Test {
     void start(vx::test::HarnessOptions options = {}) {
         h = std::make_unique<vx::test::Harness>(options);
         h->start(WinMain);
+    }
+    // Ends the program and starts it afresh with these settings, as a user who quits,
+    // edits VEXIL.INI and starts it again.
+    void restart(const std::string& lines, vx::test::HarnessOptions options = {}) {
+        h.reset();
+        app = AppState{};
+        settings(lines);
+        start(options);
     }
 
     vx::test::Harness& harness() { return *h; }
@@ -57,8 +65,14 @@ class ProgramTest : public ::testing::Test {
         return box ? box->text : "";
     }
 
+    // Checks that the open box says `text` and answers it.
+    ::testing::AssertionResult answerBox(const std::string& text, int answer = IDOK) {
+        return support::AnswerBox(*h, text, answer);
+    }
+
     std::unique_ptr<vx::test::Harness> h;
-    std::filesystem::path configHome_;
+    std::optional<support::ConfigHome> home_;
+    std::filesystem::path configHome_; // home_'s root
 };
 
 } // namespace vxtest

@@ -23,10 +23,7 @@ TEST_F(KeysTest, TabFromResetDependsOnTheMode) {
     const std::pair<const char*, int> cases[] = {{"RUNMODE=131", ID_ALARMTIME},
                                                  {"RUNMODE=150", ID_START}};
     for (const auto& [line, next] : cases) {
-        h.reset();
-        app = AppState{};
-        settings(line);
-        start();
+        restart(line);
         h->key(VK_TAB);
         h->key(VK_TAB);
         ASSERT_EQ(focusId(), ID_RESET) << line;
@@ -146,8 +143,7 @@ TEST_F(KeysTest, StartByKeyWithARefusedValueShowsTheBoxOnceAndDoesNotStart) {
     h->key(VK_BACK);
     h->type("-5");
     h->key(VK_RETURN);
-    ASSERT_EQ(openBoxText(), "Time Value Must Be a Positive Integer!");
-    h->answerBox(IDOK);
+    ASSERT_TRUE(answerBox("Time Value Must Be a Positive Integer!"));
     EXPECT_EQ(h->openBox(), nullptr);
     EXPECT_EQ(h->boxes().size(), 1u);
     EXPECT_EQ(app.bRunning, 0);
@@ -160,10 +156,7 @@ TEST_F(KeysTest, TabPassesOverTheControlsAModeHides) {
         {"RUNMODE=131", {ID_START, ID_STOP, ID_RESET, ID_ALARMTIME, ID_START}},
     };
     for (const auto& [line, cycle] : cases) {
-        h.reset();
-        app = AppState{};
-        settings(line);
-        start();
+        restart(line);
         SetFocus(app.hWndMain); // nothing of the face focused
         h->idle();
         for (int id : cycle) {
@@ -182,8 +175,7 @@ TEST_F(KeysTest, CommandLettersTypedIntoAnEditNeverReachIt) {
     EXPECT_EQ(app.bRunning, 1);
     EXPECT_EQ(text(app.hwndMinEdit), "1");
     h->type("R");
-    ASSERT_EQ(openBoxText(), "Reset Timer?");
-    h->answerBox(IDOK);
+    ASSERT_TRUE(answerBox("Reset Timer?"));
     EXPECT_EQ(app.bRunning, 0);
     EXPECT_EQ(text(app.hwndMinEdit), "1");
 }
@@ -200,13 +192,11 @@ TEST_F(KeysTest, CommandLettersGoByTheKeysPlaceOnANonLatinLayout) {
     h->keyOnLayout('S', kS);
     EXPECT_EQ(app.bRunning, 1);
     h->keyOnLayout('C', kC);
-    ASSERT_EQ(openBoxText(), "Timer Stopped");
-    h->answerBox(IDOK);
+    ASSERT_TRUE(answerBox("Timer Stopped"));
     EXPECT_EQ(app.bRunning, 0);
     h->keyOnLayout('S', kS);
     h->keyOnLayout('R', kR - 0x20, true); // Shift: the upper-case letter's command
-    ASSERT_EQ(openBoxText(), "Reset Timer?");
-    h->answerBox(IDOK);
+    ASSERT_TRUE(answerBox("Reset Timer?"));
     EXPECT_EQ(app.bRunning, 0);
     EXPECT_EQ(text(app.hwndMinEdit), "1");
     EXPECT_EQ(h->beeps(), 1);

@@ -1,19 +1,11 @@
 #include "fixture.h"
+#include "support/typing.h"
 
 namespace vxtest {
 namespace {
 
 using ClockTest = ProgramTest;
 using StopwatchTest = ProgramTest;
-
-// Replaces the text of an edit as a user does: focus, go to the end, delete, type.
-void retype(vx::test::Harness& h, HWND edit, const std::string& text) {
-    h.clickCenter(edit);
-    h.key(VK_END);
-    for (int i = 0; i < 8; i++)
-        h.key(VK_BACK);
-    h.type(text);
-}
 
 vx::test::HarnessOptions at(int year, int month, int day, int hour, int minute, int second,
                             const char* zone = "UTC") {
@@ -35,7 +27,7 @@ TEST_F(ClockTest, FaceAndRunAcrossMidnight) {
     EXPECT_TRUE(IsWindowVisible(app.hwndAlarmTime));
     EXPECT_FALSE(IsWindowVisible(app.hwndPresets));
     h->advance(100);
-    retype(*h, app.hwndAlarmTime, "0:1");
+    support::Retype(*h, app.hwndAlarmTime, "0:1");
     h->clickCenter(app.hwndStart); // the edit commits its text as it loses the focus
     EXPECT_EQ(text(app.hwndAlarmTime), "0:01");
     EXPECT_EQ(display(), "0:02:00");
@@ -64,8 +56,7 @@ TEST_F(ClockTest, StartInTheAlarmMinuteAtSecondZeroHasNoTime) {
     start(at(2026, 12, 22, 11, 59, 59));
     h->advanceTo(12, 0, 0);
     command(ID_START);
-    ASSERT_EQ(openBoxText(), "No Time is Set!");
-    h->answerBox(IDOK);
+    ASSERT_TRUE(answerBox("No Time is Set!"));
     EXPECT_EQ(display(), "0:00:00");
     h->advance(1000);
     command(ID_START);
@@ -78,7 +69,7 @@ TEST_F(ClockTest, AlarmAcrossTheSpringDaylightSavingChange) {
     settings("RUNMODE=131");
     start(at(2027, 3, 27, 23, 0, 0, "Europe/Berlin"));
     h->advance(100);
-    retype(*h, app.hwndAlarmTime, "4:00");
+    support::Retype(*h, app.hwndAlarmTime, "4:00");
     h->clickCenter(app.hwndStart);
     EXPECT_EQ(display(), "4:00:00"); // the wall clock shows 4:00 four real hours on
     h->advance(4 * 3600 * 1000 - 1000);
@@ -95,7 +86,7 @@ TEST_F(ClockTest, DistanceCountsRealTimeAcrossTheAutumnChange) {
     settings("RUNMODE=131");
     start(at(2027, 10, 31, 0, 0, 0, "Europe/Berlin"));
     h->advance(100);
-    retype(*h, app.hwndAlarmTime, "4:00");
+    support::Retype(*h, app.hwndAlarmTime, "4:00");
     h->clickCenter(app.hwndStart);
     EXPECT_EQ(display(), "5:00:00");
 }
@@ -104,7 +95,7 @@ TEST_F(ClockTest, AlarmInTheSkippedHourRingsWhenTheClockPassesIt) {
     settings("RUNMODE=131");
     start(at(2027, 3, 28, 1, 0, 0, "Europe/Berlin"));
     h->advance(100);
-    retype(*h, app.hwndAlarmTime, "2:30");
+    support::Retype(*h, app.hwndAlarmTime, "2:30");
     h->clickCenter(app.hwndStart);
     EXPECT_EQ(display(), "1:00:00"); // 03:00, the first time after 02:30 the clock shows
 }
@@ -129,7 +120,7 @@ TEST_F(ClockTest, AlarmTimeEntryChecksItsFields) {
         {"007", "", "7:00"},
     };
     for (const Case& c : cases) {
-        retype(*h, app.hwndAlarmTime, c.typed);
+        support::Retype(*h, app.hwndAlarmTime, c.typed);
         h->key(VK_TAB); // leaving the edit commits it
         EXPECT_EQ(openBoxText(), c.box) << c.typed;
         if (h->openBox()) {
@@ -138,7 +129,7 @@ TEST_F(ClockTest, AlarmTimeEntryChecksItsFields) {
         }
         EXPECT_EQ(text(app.hwndAlarmTime), c.kept) << c.typed;
     }
-    retype(*h, app.hwndAlarmTime, "a:b");
+    support::Retype(*h, app.hwndAlarmTime, "a:b");
     h->key(VK_TAB); // fields without digits read as 0
     EXPECT_EQ(text(app.hwndAlarmTime), "0:00");
 }
@@ -147,19 +138,18 @@ TEST_F(ClockTest, AlarmTimeLeftDuringARunIsCheckedWhenEnteredAgain) {
     settings("RUNMODE=131");
     start();
     h->advance(100);
-    retype(*h, app.hwndAlarmTime, "1x:3");
+    support::Retype(*h, app.hwndAlarmTime, "1x:3");
     h->type("s"); // the key reads the typed time as leaving the edit would, then starts
     ASSERT_EQ(app.bRunning, 1);
     EXPECT_EQ(GetFocus(), app.hwndAlarmTime);
     EXPECT_EQ(text(app.hwndAlarmTime), "1:03"); // read leniently: 1:03 tomorrow
     EXPECT_EQ(display(), "15:03:00");
-    retype(*h, app.hwndAlarmTime, "1x:3"); // typed during the run
-    h->key(VK_TAB);                        // leaving while running commits nothing
+    support::Retype(*h, app.hwndAlarmTime, "1x:3"); // typed during the run
+    h->key(VK_TAB);                                 // leaving while running commits nothing
     EXPECT_EQ(GetFocus(), app.hwndStart);
     EXPECT_EQ(text(app.hwndAlarmTime), "1x:3");
     h->type("c");
-    ASSERT_EQ(openBoxText(), "Timer Stopped");
-    h->answerBox(IDOK);
+    ASSERT_TRUE(answerBox("Timer Stopped"));
 
     // The focus is on the main window after the box: Tab goes round to the alarm time edit.
     for (int i = 0; i < 10 && !h->openBox(); i++)
@@ -224,8 +214,7 @@ TEST_F(StopwatchTest, CountsSplitsUpToNinetyNine) {
     h->advance(3600 * 1000); // on past an hour, never firing
     EXPECT_EQ(display(), "1:00:01");
     command(ID_STOP);
-    EXPECT_EQ(openBoxText(), "Timer Stopped");
-    h->answerBox(IDOK);
+    EXPECT_TRUE(answerBox("Timer Stopped"));
     EXPECT_EQ(openBoxText(),
               "Maximum Number of Split Times Exceeded\n\n99 Split Times May Be Recorded");
     h->answerBox(IDOK);

@@ -2,6 +2,7 @@
 #include "alarm/alarm.h"
 #include "hw/speaker.h"
 #include "program/fixture.h"
+#include "support/typing.h"
 
 #include <vector>
 
@@ -28,20 +29,13 @@ std::vector<int64_t> SoundStarts() {
 
 class AlarmBoxTest : public ProgramTest {
   protected:
-    void retype(HWND edit, const char* text) {
-        h->clickCenter(edit);
-        h->key(VK_END);
-        h->key(VK_BACK);
-        h->key(VK_BACK);
-        h->type(text);
-    }
     // A countdown of 0:01, typed in and started at 10:00:00.1, fires at 10:00:01.
     void startOneSecondCountdown(const char* alarmType) {
         settings(std::string("ALARMTYPE=") + alarmType);
         start();
         h->advance(100);
-        retype(app.hwndMinEdit, "0");
-        retype(app.hwndSecEdit, "1");
+        support::Retype(*h, app.hwndMinEdit, "0");
+        support::Retype(*h, app.hwndSecEdit, "1");
         h->clickCenter(app.hwndStart);
         EXPECT_EQ(app.lTotalSecs, 1);
         h->advance(1000);

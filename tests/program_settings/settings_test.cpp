@@ -1,6 +1,7 @@
 #include "fault_fs.h"
 #include "harness.h"
 #include "settings/settings.h"
+#include "support/config_home.h"
 #include "timer/appstate.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -19,16 +21,11 @@ namespace {
 class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "vexil-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-        setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+        home.emplace("settings");
+        root = home->root();
         static_cast<SettingsBlock&>(app) = SettingsBlock{};
     }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
-    }
+    void TearDown() override { home.reset(); }
 
     fs::path iniPath() const { return root / "vexil" / "VEXIL.INI"; }
     std::string iniText() const {
@@ -73,7 +70,8 @@ class SettingsTest : public ::testing::Test {
         }
     }
 
-    fs::path root;
+    std::optional<support::ConfigHome> home;
+    fs::path root; // home's
 };
 
 const char kOldIni[] = "[VEXIL]\r\nDEFSECS=1\r\nALARMMSG=Old\r\n";

@@ -469,16 +469,10 @@ TEST_F(SetupTest, ModeChangedThroughSetupShowsTheFaceOfAFreshStart) {
         std::string name =
             std::to_string(c.from) + "-to-" + std::to_string(c.to) + (c.save ? "-save" : "");
         SCOPED_TRACE(name);
-        h.reset();
-        app = AppState{};
-        settings("RUNMODE=" + std::to_string(c.to));
-        start();
+        restart("RUNMODE=" + std::to_string(c.to));
         Face fresh = FaceOf(*h, app.hWndMain);
 
-        h.reset();
-        app = AppState{};
-        settings("RUNMODE=" + std::to_string(c.from));
-        start();
+        restart("RUNMODE=" + std::to_string(c.from));
         HWND dlg = openSetup();
         ASSERT_TRUE(dlg);
         h->clickCenter(item(dlg, c.to));
