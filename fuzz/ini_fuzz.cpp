@@ -24,9 +24,9 @@ void check(bool condition, const char* what) {
 using Values = std::map<std::pair<std::string, std::string>, std::string>;
 
 std::string folded(std::string_view name) {
-    std::string s(vx::kernel::trimBlanks(name));
+    std::string s(vx::kernel::TrimBlanks(name));
     for (char& c : s) {
-        c = static_cast<char>(vx::kernel::ansiToUpper(static_cast<unsigned char>(c)));
+        c = static_cast<char>(vx::kernel::AnsiToUpper(static_cast<unsigned char>(c)));
     }
     return s;
 }
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(again.serialize() == written, "a written file serialises to its own bytes");
     auto readBack = again.value(section, key);
     check(readBack.has_value(), "the written key is found");
-    check(*readBack == vx::kernel::trimBlanks(value), "the written key holds its value");
+    check(*readBack == vx::kernel::TrimBlanks(value), "the written key holds its value");
 
     Values after = readAll(again);
     const std::pair<std::string, std::string> target{folded(section), folded(key)};

@@ -13,8 +13,8 @@ namespace vx::controls {
 namespace {
 
 bool CharsMatch(char a, char b) {
-    return kernel::ansiToLower(static_cast<unsigned char>(a)) ==
-           kernel::ansiToLower(static_cast<unsigned char>(b));
+    return kernel::AnsiToLower(static_cast<unsigned char>(a)) ==
+           kernel::AnsiToLower(static_cast<unsigned char>(b));
 }
 
 // '*' matches any run of characters, '?' any one. The pattern is walked once; at a
@@ -63,7 +63,7 @@ std::optional<std::vector<std::string>> DirectoryEntries(UINT attributes, const 
     if (pattern.empty()) {
         pattern = "*.*";
     }
-    std::optional<std::string> host = kernel::dosPathToHostPath(dir);
+    std::optional<std::string> host = kernel::DosPathToHostPath(dir);
     namespace fs = std::filesystem;
     std::error_code error;
     if (!host || !fs::is_directory(*host, error)) {

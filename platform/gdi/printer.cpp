@@ -371,7 +371,7 @@ HDC CreatePrinterDC(LPCSTR driver, LPCSTR device, LPCSTR port) {
     Driver kind;
     std::string outputPath;
     if (strcasecmp(driver, "PDF") == 0) {
-        std::optional<std::string> path = port ? kernel::dosPathToHostPath(port) : std::nullopt;
+        std::optional<std::string> path = port ? kernel::DosPathToHostPath(port) : std::nullopt;
         if (!path) {
             return nullptr;
         }

@@ -6,7 +6,7 @@
 
 namespace vx::kernel {
 
-constexpr unsigned char ansiToUpper(unsigned char c) {
+constexpr unsigned char AnsiToUpper(unsigned char c) {
     if (c >= 'a' && c <= 'z') {
         return static_cast<unsigned char>(c - 0x20);
     }
@@ -25,7 +25,7 @@ constexpr unsigned char ansiToUpper(unsigned char c) {
     }
 }
 
-constexpr unsigned char ansiToLower(unsigned char c) {
+constexpr unsigned char AnsiToLower(unsigned char c) {
     if (c >= 'A' && c <= 'Z') {
         return static_cast<unsigned char>(c + 0x20);
     }
@@ -45,11 +45,11 @@ constexpr unsigned char ansiToLower(unsigned char c) {
 }
 
 // Compares two texts ignoring case: negative, zero or positive.
-inline int ansiCompareNoCase(std::string_view a, std::string_view b) {
+inline int AnsiCompareNoCase(std::string_view a, std::string_view b) {
     size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
-        int ca = ansiToLower(static_cast<unsigned char>(a[i]));
-        int cb = ansiToLower(static_cast<unsigned char>(b[i]));
+        int ca = AnsiToLower(static_cast<unsigned char>(a[i]));
+        int cb = AnsiToLower(static_cast<unsigned char>(b[i]));
         if (ca != cb) {
             return ca - cb;
         }
@@ -57,8 +57,8 @@ inline int ansiCompareNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-inline bool ansiEqualNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ansiCompareNoCase(a, b) == 0;
+inline bool AnsiEqualNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && AnsiCompareNoCase(a, b) == 0;
 }
 
 } // namespace vx::kernel

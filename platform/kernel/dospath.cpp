@@ -11,19 +11,19 @@ namespace vx::kernel {
 
 namespace {
 
-bool isSeparator(char c) {
+bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
 } // namespace
 
-std::string currentHostDirectory() {
+std::string CurrentHostDirectory() {
     std::error_code error;
     std::filesystem::path cwd = std::filesystem::current_path(error);
     return error ? std::string() : cwd.string();
 }
 
-std::optional<std::string> dosPathToHostPath(std::string_view dosPath) {
+std::optional<std::string> DosPathToHostPath(std::string_view dosPath) {
     if (dosPath.empty()) {
         return std::nullopt;
     }
@@ -34,8 +34,8 @@ std::optional<std::string> dosPathToHostPath(std::string_view dosPath) {
         dosPath.remove_prefix(2);
     }
     std::string path;
-    if (dosPath.empty() || !isSeparator(dosPath.front())) {
-        path = currentHostDirectory();
+    if (dosPath.empty() || !IsSeparator(dosPath.front())) {
+        path = CurrentHostDirectory();
         if (path.empty()) {
             return std::nullopt;
         }
@@ -45,7 +45,7 @@ std::optional<std::string> dosPathToHostPath(std::string_view dosPath) {
     size_t start = 0;
     while (start <= dosPath.size()) {
         size_t end = start;
-        while (end < dosPath.size() && !isSeparator(dosPath[end])) {
+        while (end < dosPath.size() && !IsSeparator(dosPath[end])) {
             ++end;
         }
         path += AnsiToHostName(dosPath.substr(start, end - start));
@@ -62,7 +62,7 @@ std::optional<std::string> dosPathToHostPath(std::string_view dosPath) {
     return normal;
 }
 
-std::string hostPathToDosPath(std::string_view hostPath) {
+std::string HostPathToDosPath(std::string_view hostPath) {
     std::string dos = "C:";
     if (hostPath.empty() || hostPath.front() != '/') {
         dos += '\\';
@@ -79,7 +79,7 @@ std::string hostPathToDosPath(std::string_view hostPath) {
     return dos;
 }
 
-unsigned dosErrorOf(int error) {
+unsigned DosErrorOf(int error) {
     switch (error) {
     case ENOENT:
         return 2; // file not found

@@ -12,12 +12,12 @@ namespace vx::kernel {
 
 // The absolute, lexically normalised host path of a DOS path; none for an empty path or
 // a drive other than C:.
-std::optional<std::string> dosPathToHostPath(std::string_view dosPath);
+std::optional<std::string> DosPathToHostPath(std::string_view dosPath);
 // "C:\..." for an absolute host path.
-std::string hostPathToDosPath(std::string_view hostPath);
+std::string HostPathToDosPath(std::string_view hostPath);
 // The process's current directory as a host path (empty when it cannot be read).
-std::string currentHostDirectory();
+std::string CurrentHostDirectory();
 // DOS-style error codes for an errno value, as OpenFile reports them in nErrCode.
-unsigned dosErrorOf(int error);
+unsigned DosErrorOf(int error);
 
 } // namespace vx::kernel

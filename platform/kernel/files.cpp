@@ -77,12 +77,12 @@ class FileTable : public Service {
     unsigned tempCounter_ = 0;
 };
 
-FileTable& fileTable() {
+FileTable& Files() {
     return vx::service<FileTable>();
 }
 
 // The DOS error of a failed open: a missing directory on the way is "path not found".
-unsigned openErrorOf(int error, const std::string& hostPath) {
+unsigned OpenErrorOf(int error, const std::string& hostPath) {
     if (error == ENOENT) {
         std::error_code ec;
         std::filesystem::path parent = std::filesystem::path(hostPath).parent_path();
@@ -90,16 +90,16 @@ unsigned openErrorOf(int error, const std::string& hostPath) {
             return kPathNotFound;
         }
     }
-    return dosErrorOf(error);
+    return DosErrorOf(error);
 }
 
 // Opens a host file that is a regular file: a directory, a FIFO or a device is refused,
 // and opening never waits (a FIFO without a writer, say). On failure returns an invalid
 // descriptor and the DOS error in `dosError`.
-UniqueFd openHost(const std::string& hostPath, int flags, mode_t mode, unsigned& dosError) {
+UniqueFd OpenHost(const std::string& hostPath, int flags, mode_t mode, unsigned& dosError) {
     UniqueFd fd(::open(hostPath.c_str(), flags | O_NONBLOCK | O_CLOEXEC, mode));
     if (!fd.valid()) {
-        dosError = errno == ENXIO ? kAccessDenied : openErrorOf(errno, hostPath);
+        dosError = errno == ENXIO ? kAccessDenied : OpenErrorOf(errno, hostPath);
         return fd;
     }
     struct stat st {};
@@ -113,16 +113,16 @@ UniqueFd openHost(const std::string& hostPath, int flags, mode_t mode, unsigned&
 
 // Starts a file that is created whole: written beside its name, put in its place when the
 // handle closes. An existing file that is read-only or not a regular file is refused.
-HFILE createWhole(const std::string& hostPath, mode_t mode, unsigned& dosError) {
+HFILE CreateWhole(const std::string& hostPath, mode_t mode, unsigned& dosError) {
     FileReplacement replacement;
-    if (!replacement.begin(hostPath, mode, fileTable().tempCounter())) {
-        dosError = openErrorOf(errno, hostPath);
+    if (!replacement.begin(hostPath, mode, Files().tempCounter())) {
+        dosError = OpenErrorOf(errno, hostPath);
         return HFILE_ERROR;
     }
-    return fileTable().adopt(std::move(replacement));
+    return Files().adopt(std::move(replacement));
 }
 
-int accessFlags(UINT style) {
+int AccessFlags(UINT style) {
     switch (style & 3) {
     case OF_WRITE:
         return O_WRONLY;
@@ -134,46 +134,46 @@ int accessFlags(UINT style) {
 }
 
 // A drive letter other than C: makes a DOS path invalid for a different reason.
-unsigned unmappableError(LPCSTR dosPath) {
+unsigned UnmappableError(LPCSTR dosPath) {
     return dosPath && dosPath[0] && dosPath[1] == ':' ? kInvalidDrive : kPathNotFound;
 }
 
-void copyPathName(OFSTRUCT* of, const std::string& dos) {
+void CopyPathName(OFSTRUCT* of, const std::string& dos) {
     size_t n = std::min(dos.size(), sizeof of->szPathName - 1);
     std::memcpy(of->szPathName, dos.data(), n);
     of->szPathName[n] = '\0';
 }
 
-HFILE openFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
+HFILE OpenHostFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
     of->cBytes = static_cast<BYTE>(sizeof(OFSTRUCT));
     of->fFixedDisk = 1;
     of->nErrCode = 0;
-    std::optional<std::string> host = fileName ? dosPathToHostPath(fileName) : std::nullopt;
+    std::optional<std::string> host = fileName ? DosPathToHostPath(fileName) : std::nullopt;
     if (!host) {
-        of->nErrCode = unmappableError(fileName);
+        of->nErrCode = UnmappableError(fileName);
         return HFILE_ERROR;
     }
-    copyPathName(of, hostPathToDosPath(*host));
+    CopyPathName(of, HostPathToDosPath(*host));
     if (style & OF_PARSE) {
         return 0;
     }
     if (style & OF_DELETE) {
         if (::unlink(host->c_str()) != 0) {
-            of->nErrCode = openErrorOf(errno, *host);
+            of->nErrCode = OpenErrorOf(errno, *host);
             return HFILE_ERROR;
         }
         return TRUE;
     }
     unsigned error = 0;
     if (style & OF_CREATE) {
-        HFILE file = createWhole(*host, 0666, error);
+        HFILE file = CreateWhole(*host, 0666, error);
         of->nErrCode = file == HFILE_ERROR ? error : 0;
         if (file != HFILE_ERROR && (style & OF_EXIST)) {
-            fileTable().close(file); // the empty file is made at once
+            Files().close(file); // the empty file is made at once
         }
         return file;
     }
-    UniqueFd fd = openHost(*host, accessFlags(style), 0, error);
+    UniqueFd fd = OpenHost(*host, AccessFlags(style), 0, error);
     if (!fd.valid()) {
         of->nErrCode = error;
         return HFILE_ERROR;
@@ -181,14 +181,14 @@ HFILE openFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
     if (style & OF_EXIST) {
         return fd.get(); // closed on return: the call only tests that the file opens
     }
-    return fileTable().adopt(std::move(fd));
+    return Files().adopt(std::move(fd));
 }
 
-std::optional<std::string> hostPathOf(LPCSTR path) {
-    return path ? dosPathToHostPath(path) : std::nullopt;
+std::optional<std::string> HostPathOf(LPCSTR path) {
+    return path ? DosPathToHostPath(path) : std::nullopt;
 }
 
-bool copyOut(const std::string& text, LPSTR buffer, int size) {
+bool CopyOut(const std::string& text, LPSTR buffer, int size) {
     if (!buffer || size <= 0 || text.size() >= static_cast<size_t>(size)) {
         return false;
     }
@@ -208,30 +208,30 @@ HFILE OpenFile(LPCSTR fileName, OFSTRUCT* of, UINT style) {
     }
     if (style & OF_REOPEN) {
         OFSTRUCT copy = *of; // the name is read from the structure that is being filled
-        return kernel::openFile(copy.szPathName, of, style);
+        return kernel::OpenHostFile(copy.szPathName, of, style);
     }
-    return kernel::openFile(fileName, of, style);
+    return kernel::OpenHostFile(fileName, of, style);
 }
 
 HFILE _lcreat(LPCSTR path, int attribute) {
-    std::optional<std::string> host = kernel::hostPathOf(path);
+    std::optional<std::string> host = kernel::HostPathOf(path);
     mode_t mode = (attribute & 1) ? 0444 : 0666; // attribute bit 0: read-only
     unsigned error = 0;
-    return host ? kernel::createWhole(*host, mode, error) : HFILE_ERROR;
+    return host ? kernel::CreateWhole(*host, mode, error) : HFILE_ERROR;
 }
 
 HFILE _lopen(LPCSTR path, int mode) {
-    std::optional<std::string> host = kernel::hostPathOf(path);
+    std::optional<std::string> host = kernel::HostPathOf(path);
     unsigned error = 0;
     kernel::UniqueFd fd;
     if (host) {
-        fd = kernel::openHost(*host, kernel::accessFlags(static_cast<UINT>(mode)), 0, error);
+        fd = kernel::OpenHost(*host, kernel::AccessFlags(static_cast<UINT>(mode)), 0, error);
     }
-    return fd.valid() ? kernel::fileTable().adopt(std::move(fd)) : HFILE_ERROR;
+    return fd.valid() ? kernel::Files().adopt(std::move(fd)) : HFILE_ERROR;
 }
 
 UINT _lread(HFILE file, void* buffer, UINT count) {
-    int fd = kernel::fileTable().find(file);
+    int fd = kernel::Files().find(file);
     if (fd < 0 || (!buffer && count)) {
         return static_cast<UINT>(HFILE_ERROR);
     }
@@ -253,14 +253,14 @@ UINT _lread(HFILE file, void* buffer, UINT count) {
 }
 
 UINT _lwrite(HFILE file, const void* buffer, UINT count) {
-    int fd = kernel::fileTable().find(file);
+    int fd = kernel::Files().find(file);
     if (fd < 0 || (!buffer && count)) {
         return static_cast<UINT>(HFILE_ERROR);
     }
     if (count == 0) { // a write of nothing sets the end of the file here, as DOS does
         off_t here = ::lseek(fd, 0, SEEK_CUR);
         if (here < 0 || ::ftruncate(fd, here) != 0) {
-            kernel::fileTable().noteWriteFailure(file);
+            kernel::Files().noteWriteFailure(file);
             return static_cast<UINT>(HFILE_ERROR);
         }
         return 0;
@@ -272,7 +272,7 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
             continue;
         }
         if (put <= 0) {
-            kernel::fileTable().noteWriteFailure(file);
+            kernel::Files().noteWriteFailure(file);
             return done ? static_cast<UINT>(done) : static_cast<UINT>(HFILE_ERROR);
         }
         done += static_cast<size_t>(put);
@@ -281,11 +281,11 @@ UINT _lwrite(HFILE file, const void* buffer, UINT count) {
 }
 
 HFILE _lclose(HFILE file) {
-    return kernel::fileTable().close(file) ? 0 : HFILE_ERROR;
+    return kernel::Files().close(file) ? 0 : HFILE_ERROR;
 }
 
 LONG _llseek(HFILE file, LONG offset, int origin) {
-    int fd = kernel::fileTable().find(file);
+    int fd = kernel::Files().find(file);
     static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
     if (fd < 0 || origin < 0 || origin > 2) {
         return HFILE_ERROR;
@@ -303,19 +303,19 @@ BOOL SetCurrentDrive(int drive) {
 }
 
 BOOL GetCurrentDir(LPSTR buffer, int size) {
-    std::string cwd = kernel::currentHostDirectory();
+    std::string cwd = kernel::CurrentHostDirectory();
     if (cwd.empty()) {
         return FALSE;
     }
-    return kernel::copyOut(kernel::hostPathToDosPath(cwd), buffer, size) ? TRUE : FALSE;
+    return kernel::CopyOut(kernel::HostPathToDosPath(cwd), buffer, size) ? TRUE : FALSE;
 }
 
 BOOL ChangeDir(LPCSTR path) {
-    std::optional<std::string> host = path ? kernel::dosPathToHostPath(path) : std::nullopt;
+    std::optional<std::string> host = path ? kernel::DosPathToHostPath(path) : std::nullopt;
     return host && ::chdir(host->c_str()) == 0 ? TRUE : FALSE;
 }
 
 BOOL DosPathToHost(LPCSTR dosPath, LPSTR hostPath, int size) {
-    std::optional<std::string> host = dosPath ? kernel::dosPathToHostPath(dosPath) : std::nullopt;
-    return host && kernel::copyOut(*host, hostPath, size) ? TRUE : FALSE;
+    std::optional<std::string> host = dosPath ? kernel::DosPathToHostPath(dosPath) : std::nullopt;
+    return host && kernel::CopyOut(*host, hostPath, size) ? TRUE : FALSE;
 }

@@ -8,34 +8,34 @@ namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
-bool isBlank(char c) {
+bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-bool holdsLineBreak(std::string_view s) {
+bool HoldsLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != s.npos;
 }
 
 } // namespace
 
-std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && isBlank(s.front())) {
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && IsBlank(s.front())) {
         s.remove_prefix(1);
     }
-    while (!s.empty() && isBlank(s.back())) {
+    while (!s.empty() && IsBlank(s.back())) {
         s.remove_suffix(1);
     }
     return s;
 }
 
 std::string_view IniDocument::Line::name() const {
-    std::string_view t = trimBlanks(text);
+    std::string_view t = TrimBlanks(text);
     if (type == LineType::Section) {
         t.remove_prefix(1);
-        return trimBlanks(t.substr(0, t.find(']')));
+        return TrimBlanks(t.substr(0, t.find(']')));
     }
     if (type == LineType::Key) {
-        return trimBlanks(t.substr(0, t.find('=')));
+        return TrimBlanks(t.substr(0, t.find('=')));
     }
     return {};
 }
@@ -43,18 +43,18 @@ std::string_view IniDocument::Line::name() const {
 std::string_view IniDocument::Line::value() const {
     std::string_view t = text;
     size_t eq = t.find('=');
-    return eq == t.npos ? std::string_view{} : trimBlanks(t.substr(eq + 1));
+    return eq == t.npos ? std::string_view{} : TrimBlanks(t.substr(eq + 1));
 }
 
 IniDocument::Line IniDocument::classify(std::string text, std::string end) {
     Line line{std::move(text), std::move(end), LineType::Other};
-    std::string_view t = trimBlanks(line.text);
+    std::string_view t = TrimBlanks(line.text);
     if (t.empty() || t.front() == ';') {
         return line;
     }
     if (t.front() == '[') {
         line.type = LineType::Section;
-    } else if (size_t eq = t.find('='); eq != t.npos && !trimBlanks(t.substr(0, eq)).empty()) {
+    } else if (size_t eq = t.find('='); eq != t.npos && !TrimBlanks(t.substr(0, eq)).empty()) {
         line.type = LineType::Key;
     }
     return line;
@@ -103,9 +103,9 @@ std::string IniDocument::serialize() const {
 }
 
 size_t IniDocument::findSection(std::string_view section) const {
-    section = trimBlanks(section);
+    section = TrimBlanks(section);
     for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].type == LineType::Section && ansiEqualNoCase(lines_[i].name(), section)) {
+        if (lines_[i].type == LineType::Section && AnsiEqualNoCase(lines_[i].name(), section)) {
             return i;
         }
     }
@@ -121,10 +121,10 @@ size_t IniDocument::sectionEnd(size_t header) const {
 }
 
 size_t IniDocument::findKey(size_t header, std::string_view key) const {
-    key = trimBlanks(key);
+    key = TrimBlanks(key);
     size_t end = sectionEnd(header);
     for (size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].type == LineType::Key && ansiEqualNoCase(lines_[i].name(), key)) {
+        if (lines_[i].type == LineType::Key && AnsiEqualNoCase(lines_[i].name(), key)) {
             return i;
         }
     }
@@ -178,17 +178,17 @@ void IniDocument::insertLine(size_t at, std::string text) {
 }
 
 bool IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value) {
-    section = trimBlanks(section);
-    key = trimBlanks(key);
+    section = TrimBlanks(section);
+    key = TrimBlanks(key);
     if (key.empty() || key.front() == '[' || key.front() == ';' || key.find('=') != key.npos ||
-        holdsLineBreak(key) || section.find(']') != section.npos || holdsLineBreak(section) ||
-        holdsLineBreak(value)) {
+        HoldsLineBreak(key) || section.find(']') != section.npos || HoldsLineBreak(section) ||
+        HoldsLineBreak(value)) {
         return false;
     }
     std::string keyLine = std::string(key) + "=" + std::string(value);
     size_t header = findSection(section);
     if (header == std::string_view::npos) {
-        bool separate = !lines_.empty() && !trimBlanks(lines_.back().text).empty();
+        bool separate = !lines_.empty() && !TrimBlanks(lines_.back().text).empty();
         if (separate) {
             insertLine(lines_.size(), "");
         }

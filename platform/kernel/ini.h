@@ -57,6 +57,6 @@ class IniDocument {
 };
 
 // The text between leading and trailing blanks (spaces, tabs, stray carriage returns).
-std::string_view trimBlanks(std::string_view s);
+std::string_view TrimBlanks(std::string_view s);
 
 } // namespace vx::kernel

@@ -36,12 +36,12 @@ struct MemoryState : Service {
     std::optional<size_t> limit;
 };
 
-MemoryState& memoryState() {
+MemoryState& Memory() {
     return vx::service<MemoryState>();
 }
 
-uint16_t allocateBlock(Kind kind, UINT flags, size_t size) {
-    MemoryState& state = memoryState();
+uint16_t AllocateBlock(Kind kind, UINT flags, size_t size) {
+    MemoryState& state = Memory();
     if (state.limit && *state.liveBytes + size > *state.limit) {
         return 0;
     }
@@ -69,12 +69,12 @@ uint16_t allocateBlock(Kind kind, UINT flags, size_t size) {
     }
 }
 
-MemoryBlock* findBlock(uint16_t handle, Kind kind) {
+MemoryBlock* FindBlock(uint16_t handle, Kind kind) {
     return vx::handles().get<MemoryBlock>(handle, kind);
 }
 
-void* lockBlock(uint16_t handle, Kind kind) {
-    MemoryBlock* block = findBlock(handle, kind);
+void* LockBlock(uint16_t handle, Kind kind) {
+    MemoryBlock* block = FindBlock(handle, kind);
     if (!block || !block->size) {
         return nullptr;
     }
@@ -83,8 +83,8 @@ void* lockBlock(uint16_t handle, Kind kind) {
 }
 
 // TRUE while the block stays locked after this unlock, as Windows reports it.
-BOOL unlockBlock(uint16_t handle, Kind kind) {
-    MemoryBlock* block = findBlock(handle, kind);
+BOOL UnlockBlock(uint16_t handle, Kind kind) {
+    MemoryBlock* block = FindBlock(handle, kind);
     if (!block || block->locks == 0) {
         return FALSE;
     }
@@ -92,23 +92,23 @@ BOOL unlockBlock(uint16_t handle, Kind kind) {
     return block->locks > 0 ? TRUE : FALSE;
 }
 
-size_t blockSize(uint16_t handle, Kind kind) {
-    MemoryBlock* block = findBlock(handle, kind);
+size_t BlockSize(uint16_t handle, Kind kind) {
+    MemoryBlock* block = FindBlock(handle, kind);
     return block ? block->size : 0;
 }
 
 } // namespace
 
-std::optional<std::span<const uint8_t>> globalBlockBytes(HGLOBAL mem) {
-    MemoryBlock* block = findBlock(mem.value, Kind::Global);
+std::optional<std::span<const uint8_t>> GlobalBlockBytes(HGLOBAL mem) {
+    MemoryBlock* block = FindBlock(mem.value, Kind::Global);
     if (!block) {
         return std::nullopt;
     }
     return std::span<const uint8_t>(block->bytes.get(), block->size);
 }
 
-void setMemoryLimit(std::optional<size_t> bytes) {
-    memoryState().limit = bytes;
+void SetMemoryLimit(std::optional<size_t> bytes) {
+    Memory().limit = bytes;
 }
 
 } // namespace vx::kernel
@@ -119,15 +119,15 @@ HGLOBAL GlobalAlloc(UINT flags, DWORD bytes) {
     if (bytes > vx::kernel::kMaxGlobalBlock) {
         return nullptr;
     }
-    return HGLOBAL(vx::kernel::allocateBlock(Kind::Global, flags, bytes));
+    return HGLOBAL(vx::kernel::AllocateBlock(Kind::Global, flags, bytes));
 }
 
 void* GlobalLock(HGLOBAL mem) {
-    return vx::kernel::lockBlock(mem.value, Kind::Global);
+    return vx::kernel::LockBlock(mem.value, Kind::Global);
 }
 
 BOOL GlobalUnlock(HGLOBAL mem) {
-    return vx::kernel::unlockBlock(mem.value, Kind::Global);
+    return vx::kernel::UnlockBlock(mem.value, Kind::Global);
 }
 
 HGLOBAL GlobalFree(HGLOBAL mem) {
@@ -135,19 +135,19 @@ HGLOBAL GlobalFree(HGLOBAL mem) {
 }
 
 DWORD GlobalSize(HGLOBAL mem) {
-    return static_cast<DWORD>(vx::kernel::blockSize(mem.value, Kind::Global));
+    return static_cast<DWORD>(vx::kernel::BlockSize(mem.value, Kind::Global));
 }
 
 HLOCAL LocalAlloc(UINT flags, UINT bytes) {
-    return HLOCAL(vx::kernel::allocateBlock(Kind::Local, flags, bytes));
+    return HLOCAL(vx::kernel::AllocateBlock(Kind::Local, flags, bytes));
 }
 
 void* LocalLock(HLOCAL mem) {
-    return vx::kernel::lockBlock(mem.value, Kind::Local);
+    return vx::kernel::LockBlock(mem.value, Kind::Local);
 }
 
 BOOL LocalUnlock(HLOCAL mem) {
-    return vx::kernel::unlockBlock(mem.value, Kind::Local);
+    return vx::kernel::UnlockBlock(mem.value, Kind::Local);
 }
 
 HLOCAL LocalFree(HLOCAL mem) {
@@ -155,5 +155,5 @@ HLOCAL LocalFree(HLOCAL mem) {
 }
 
 UINT LocalSize(HLOCAL mem) {
-    return static_cast<UINT>(vx::kernel::blockSize(mem.value, Kind::Local));
+    return static_cast<UINT>(vx::kernel::BlockSize(mem.value, Kind::Local));
 }

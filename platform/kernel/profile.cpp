@@ -38,7 +38,7 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-FileStamp stampOf(const struct stat& st) {
+FileStamp StampOf(const struct stat& st) {
     return {st.st_dev, st.st_ino, st.st_size,
             static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
@@ -47,7 +47,7 @@ enum class LoadResult { Loaded, Missing, Failed };
 
 // Reads a whole regular file. Anything else (a FIFO, a device) is refused, and opening a
 // FIFO does not wait for a writer.
-LoadResult readWholeFile(const std::string& path, std::string& text, FileStamp& stamp) {
+LoadResult ReadProfileFile(const std::string& path, std::string& text, FileStamp& stamp) {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!fd.valid()) {
         return errno == ENOENT ? LoadResult::Missing : LoadResult::Failed;
@@ -60,7 +60,7 @@ LoadResult readWholeFile(const std::string& path, std::string& text, FileStamp& 
     if (!ReadAll(fd.get(), text)) {
         return LoadResult::Failed;
     }
-    stamp = stampOf(st);
+    stamp = StampOf(st);
     return LoadResult::Loaded;
 }
 
@@ -107,7 +107,7 @@ class ProfileStore : public Service {
         }
         struct stat st {};
         if (::stat(path.c_str(), &st) == 0) {
-            it->second.stamp = stampOf(st);
+            it->second.stamp = StampOf(st);
             it->second.pending = false;
         } else {
             cache_.erase(it);
@@ -187,13 +187,13 @@ class ProfileStore : public Service {
             cache_.erase(path);
             return errno == ENOENT ? LoadResult::Missing : LoadResult::Failed;
         }
-        if (it != cache_.end() && it->second.stamp == stampOf(st)) {
+        if (it != cache_.end() && it->second.stamp == StampOf(st)) {
             doc = &it->second.doc;
             return LoadResult::Loaded;
         }
         std::string text;
         FileStamp stamp;
-        LoadResult result = readWholeFile(path, text, stamp);
+        LoadResult result = ReadProfileFile(path, text, stamp);
         if (result != LoadResult::Loaded) {
             cache_.erase(path);
             return result;
@@ -209,17 +209,17 @@ class ProfileStore : public Service {
     unsigned tempCounter_ = 0;
 };
 
-ProfileStore& store() {
+ProfileStore& ProfileCache() {
     return vx::service<ProfileStore>();
 }
 
-bool isBareName(const char* fileName) {
+bool IsBareName(const char* fileName) {
     return std::strpbrk(fileName, "\\/:") == nullptr;
 }
 
 // Copies names, each terminated, with one more terminator at the end. When they do not
 // fit, the last one is cut and the result is size - 2.
-int copyNameList(LPSTR buffer, int size, const std::vector<std::string_view>& names) {
+int CopyNameList(LPSTR buffer, int size, const std::vector<std::string_view>& names) {
     std::string all;
     for (std::string_view name : names) {
         all.append(name);
@@ -242,7 +242,7 @@ int copyNameList(LPSTR buffer, int size, const std::vector<std::string_view>& na
 }
 
 // A leading signed decimal number, wrapped to 16 bits; 0 when there are no digits.
-UINT parseProfileInt(std::string_view text) {
+UINT ParseProfileInt(std::string_view text) {
     bool negative = false;
     if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
         negative = text.front() == '-';
@@ -261,7 +261,7 @@ UINT parseProfileInt(std::string_view text) {
 // One WritePrivateProfileString on a parsed file: a null key removes the section, a null
 // value the key. A set is applied even when the value is the same, so that a file that can
 // no longer be written is reported.
-bool applyWrite(IniDocument& doc, LPCSTR section, LPCSTR key, LPCSTR value, bool& changed) {
+bool ApplyWrite(IniDocument& doc, LPCSTR section, LPCSTR key, LPCSTR value, bool& changed) {
     if (!key) {
         changed = doc.removeSection(section);
         return true;
@@ -282,7 +282,7 @@ struct ProfileSupplies : Service {
     std::vector<Supply> supplies;
 };
 
-std::string suppliedDefault(LPCSTR section, LPCSTR key) {
+std::string SuppliedDefault(LPCSTR section, LPCSTR key) {
     for (const auto& s : registry().lasting<ProfileSupplies>().supplies) {
         if (lstrcmpi(section, s.section.c_str()) == 0 && lstrcmpi(key, s.key.c_str()) == 0) {
             return s.supply();
@@ -291,12 +291,12 @@ std::string suppliedDefault(LPCSTR section, LPCSTR key) {
     return {};
 }
 
-std::optional<std::string_view> lookup(LPCSTR section, LPCSTR key, LPCSTR file) {
+std::optional<std::string_view> FindProfileValue(LPCSTR section, LPCSTR key, LPCSTR file) {
     if (!section || !key) {
         return std::nullopt;
     }
-    std::optional<std::string> path = profileHostPath(file);
-    const IniDocument* doc = path ? store().read(*path) : nullptr;
+    std::optional<std::string> path = ProfileHostPath(file);
+    const IniDocument* doc = path ? ProfileCache().read(*path) : nullptr;
     return doc ? doc->value(section, key) : std::nullopt;
 }
 
@@ -307,12 +307,12 @@ void SupplyProfileDefault(const char* section, const char* key, ProfileSupply su
 }
 
 void FlushProfiles() {
-    if (store().holdsWrites()) {
-        store().flushAll();
+    if (ProfileCache().holdsWrites()) {
+        ProfileCache().flushAll();
     }
 }
 
-std::string windowsHostDirectory() {
+std::string WindowsHostDirectory() {
     const char* config = std::getenv("XDG_CONFIG_HOME");
     if (config && *config) {
         return std::string(config) + "/" + Program().folder;
@@ -327,14 +327,14 @@ std::string windowsHostDirectory() {
     return base + "/.config/" + Program().folder;
 }
 
-std::optional<std::string> profileHostPath(const char* fileName) {
+std::optional<std::string> ProfileHostPath(const char* fileName) {
     if (!fileName || !*fileName) {
         return std::nullopt;
     }
-    if (isBareName(fileName)) {
-        return windowsHostDirectory() + "/" + fileName;
+    if (IsBareName(fileName)) {
+        return WindowsHostDirectory() + "/" + fileName;
     }
-    return dosPathToHostPath(fileName);
+    return DosPathToHostPath(fileName);
 }
 
 } // namespace vx::kernel
@@ -342,8 +342,8 @@ std::optional<std::string> profileHostPath(const char* fileName) {
 using vx::kernel::IniDocument;
 
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR file) {
-    std::optional<std::string_view> value = vx::kernel::lookup(section, key, file);
-    return value ? vx::kernel::parseProfileInt(*value) : static_cast<UINT>(defaultValue);
+    std::optional<std::string_view> value = vx::kernel::FindProfileValue(section, key, file);
+    return value ? vx::kernel::ParseProfileInt(*value) : static_cast<UINT>(defaultValue);
 }
 
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size,
@@ -352,15 +352,15 @@ int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPS
         return 0;
     }
     if (!section || !key) {
-        std::optional<std::string> path = vx::kernel::profileHostPath(file);
-        const IniDocument* doc = path ? vx::kernel::store().read(*path) : nullptr;
+        std::optional<std::string> path = vx::kernel::ProfileHostPath(file);
+        const IniDocument* doc = path ? vx::kernel::ProfileCache().read(*path) : nullptr;
         std::vector<std::string_view> names;
         if (doc) {
             names = section ? doc->keyNames(section) : doc->sectionNames();
         }
-        return vx::kernel::copyNameList(buffer, size, names);
+        return vx::kernel::CopyNameList(buffer, size, names);
     }
-    std::optional<std::string_view> value = vx::kernel::lookup(section, key, file);
+    std::optional<std::string_view> value = vx::kernel::FindProfileValue(section, key, file);
     return vx::CopyToBuffer(value ? *value : (defaultValue ? defaultValue : ""), buffer, size);
 }
 
@@ -368,20 +368,20 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
     if (!section && !key && !value) {
         // The documented flush: the writes held for the file (or for every file) go out.
         if (!file) {
-            return vx::kernel::store().flushAll() ? TRUE : FALSE;
+            return vx::kernel::ProfileCache().flushAll() ? TRUE : FALSE;
         }
-        std::optional<std::string> path = vx::kernel::profileHostPath(file);
-        return path && vx::kernel::store().flush(*path) ? TRUE : FALSE;
+        std::optional<std::string> path = vx::kernel::ProfileHostPath(file);
+        return path && vx::kernel::ProfileCache().flush(*path) ? TRUE : FALSE;
     }
-    std::optional<std::string> path = vx::kernel::profileHostPath(file);
+    std::optional<std::string> path = vx::kernel::ProfileHostPath(file);
     if (!section || !path) {
         return FALSE;
     }
-    bool inWindowsDir = vx::kernel::isBareName(file);
+    bool inWindowsDir = vx::kernel::IsBareName(file);
     auto change = [&](IniDocument& doc, bool& changed) {
-        return vx::kernel::applyWrite(doc, section, key, value, changed);
+        return vx::kernel::ApplyWrite(doc, section, key, value, changed);
     };
-    return vx::kernel::store().write(*path, inWindowsDir, change) ? TRUE : FALSE;
+    return vx::kernel::ProfileCache().write(*path, inWindowsDir, change) ? TRUE : FALSE;
 }
 
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
@@ -391,8 +391,8 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
 int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, LPSTR buffer, int size) {
     // A key that WIN.INI does not hold may be answered by the part of the layer it is about.
     if (buffer && size > 0 && section && key &&
-        !vx::kernel::lookup(section, key, vx::kernel::kSystemProfile)) {
-        std::string supplied = vx::kernel::suppliedDefault(section, key);
+        !vx::kernel::FindProfileValue(section, key, vx::kernel::kSystemProfile)) {
+        std::string supplied = vx::kernel::SuppliedDefault(section, key);
         if (!supplied.empty()) {
             return vx::CopyToBuffer(supplied, buffer, size);
         }
@@ -406,7 +406,7 @@ BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR value) {
 }
 
 UINT GetWindowsDirectory(LPSTR buffer, UINT size) {
-    std::string dos = vx::kernel::hostPathToDosPath(vx::kernel::windowsHostDirectory());
+    std::string dos = vx::kernel::HostPathToDosPath(vx::kernel::WindowsHostDirectory());
     if (!buffer || size <= dos.size()) {
         return static_cast<UINT>(std::min<size_t>(dos.size() + 1, 0xFFFF));
     }

@@ -8,15 +8,15 @@ namespace {
 
 // A "pointer" whose high part is zero carries one character in its low byte (Win16's
 // AnsiUpper((LPSTR)ch) form).
-bool isCharacterArgument(LPSTR s) {
+bool IsCharacterArgument(LPSTR s) {
     return reinterpret_cast<uintptr_t>(s) <= 0xFFFF;
 }
 
-template <unsigned char (*Map)(unsigned char)> LPSTR mapCase(LPSTR s) {
+template <unsigned char (*Map)(unsigned char)> LPSTR MapCase(LPSTR s) {
     if (!s) {
         return nullptr;
     }
-    if (isCharacterArgument(s)) {
+    if (IsCharacterArgument(s)) {
         auto ch = static_cast<unsigned char>(reinterpret_cast<uintptr_t>(s) & 0xFF);
         return reinterpret_cast<LPSTR>(static_cast<uintptr_t>(Map(ch)));
     }
@@ -27,7 +27,7 @@ template <unsigned char (*Map)(unsigned char)> LPSTR mapCase(LPSTR s) {
 }
 
 // Orders null before any text; otherwise a negative, zero or positive result.
-template <class Compare> int compareOrNull(LPCSTR a, LPCSTR b, Compare compare) {
+template <class Compare> int CompareOrNull(LPCSTR a, LPCSTR b, Compare compare) {
     if (!a || !b) {
         return (a ? 1 : 0) - (b ? 1 : 0);
     }
@@ -58,20 +58,20 @@ int lstrlen(LPCSTR s) {
 }
 
 int lstrcmp(LPCSTR a, LPCSTR b) {
-    return compareOrNull(a, b, std::strcmp);
+    return CompareOrNull(a, b, std::strcmp);
 }
 
 int lstrcmpi(LPCSTR a, LPCSTR b) {
-    return compareOrNull(a, b,
-                         [](LPCSTR x, LPCSTR y) { return vx::kernel::ansiCompareNoCase(x, y); });
+    return CompareOrNull(a, b,
+                         [](LPCSTR x, LPCSTR y) { return vx::kernel::AnsiCompareNoCase(x, y); });
 }
 
 LPSTR AnsiUpper(LPSTR s) {
-    return mapCase<vx::kernel::ansiToUpper>(s);
+    return MapCase<vx::kernel::AnsiToUpper>(s);
 }
 
 LPSTR AnsiLower(LPSTR s) {
-    return mapCase<vx::kernel::ansiToLower>(s);
+    return MapCase<vx::kernel::AnsiToLower>(s);
 }
 
 // The character set has one byte per character: the next one, or the end of the text.

@@ -15,7 +15,7 @@ namespace vx::kernel {
 namespace {
 
 // The file that a write must replace: the target of a symbolic link, not the link.
-std::string replacementTarget(const std::string& path) {
+std::string ReplacementTarget(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         std::error_code error;
@@ -29,7 +29,7 @@ std::string replacementTarget(const std::string& path) {
 
 // Whether a temporary name of `base` (".<base>.<pid>.<n>.tmp") was left by a process that
 // no longer runs.
-bool isStaleTemporary(std::string_view name, std::string_view base) {
+bool IsStaleTemporary(std::string_view name, std::string_view base) {
     if (name.size() < base.size() + 7 || name[0] != '.' || name.substr(1, base.size()) != base ||
         name[base.size() + 1] != '.' || !name.ends_with(".tmp")) {
         return false;
@@ -52,13 +52,13 @@ bool isStaleTemporary(std::string_view name, std::string_view base) {
     return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-void removeStaleTemporaries(const std::string& dir, const std::string& base) {
+void RemoveStaleTemporaries(const std::string& dir, const std::string& base) {
     DIR* listing = ::opendir(dir.c_str());
     if (!listing) {
         return;
     }
     while (const dirent* entry = ::readdir(listing)) {
-        if (isStaleTemporary(entry->d_name, base)) {
+        if (IsStaleTemporary(entry->d_name, base)) {
             ::unlinkat(::dirfd(listing), entry->d_name, 0);
         }
     }
@@ -68,7 +68,7 @@ void removeStaleTemporaries(const std::string& dir, const std::string& base) {
 // Why a file that is there may not be replaced, or 0: a directory; not a regular file;
 // read-only: no write bit at all (the read-only attribute, which holds for root too), or
 // not writable for this process (its owner, a read-only mount).
-int unwritableError(const std::string& path, const struct stat& st) {
+int UnwritableError(const std::string& path, const struct stat& st) {
     if (S_ISDIR(st.st_mode)) {
         return EISDIR;
     }
@@ -153,7 +153,7 @@ bool CanReplaceFile(const std::string& path) {
     if (::stat(path.c_str(), &st) != 0) {
         return errno == ENOENT;
     }
-    int error = unwritableError(path, st);
+    int error = UnwritableError(path, st);
     errno = error;
     return error == 0;
 }
@@ -177,7 +177,7 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
 bool FileReplacement::begin(const std::string& path, mode_t mode, unsigned& counter,
                             LinkRule links) {
     discard();
-    target_ = links == LinkRule::replaceTarget ? replacementTarget(path) : path;
+    target_ = links == LinkRule::replaceTarget ? ReplacementTarget(path) : path;
     std::filesystem::path targetPath(target_);
     std::string dir = targetPath.parent_path().string();
     if (dir.empty()) {
@@ -188,14 +188,14 @@ bool FileReplacement::begin(const std::string& path, mode_t mode, unsigned& coun
         existed_ = ::lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     } else {
         existed_ = ::stat(target_.c_str(), &old) == 0;
-        if (int error = existed_ ? unwritableError(target_, old) : (errno == ENOENT ? 0 : errno)) {
+        if (int error = existed_ ? UnwritableError(target_, old) : (errno == ENOENT ? 0 : errno)) {
             errno = error;
             return false;
         }
     }
     oldMode_ = old.st_mode & 07777;
     std::string base = targetPath.filename().string();
-    removeStaleTemporaries(dir, base);
+    RemoveStaleTemporaries(dir, base);
     for (int attempt = 0; attempt < 16 && !fd_.valid(); ++attempt) {
         temp_ = dir + "/." + base + "." + std::to_string(::getpid()) + "." +
                 std::to_string(++counter) + ".tmp";

@@ -73,7 +73,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     if (!c.open || format != CF_TEXT || !data) {
         return nullptr;
     }
-    auto bytes = kernel::globalBlockBytes(data);
+    auto bytes = kernel::GlobalBlockBytes(data);
     if (!bytes) {
         return nullptr;
     }

@@ -26,7 +26,7 @@ bool HasWildcard(const std::string& s) {
 }
 
 bool IsDirectoryPath(const std::string& dosPath) {
-    std::optional<std::string> host = kernel::dosPathToHostPath(dosPath);
+    std::optional<std::string> host = kernel::DosPathToHostPath(dosPath);
     std::error_code error;
     return host && std::filesystem::is_directory(*host, error);
 }
@@ -74,7 +74,7 @@ bool EnterDirectory(std::string directory) {
 
 // The current drive and directory as the static control shows it: "c:\home\ann".
 std::string CurrentDirectoryText() {
-    std::string dos = kernel::hostPathToDosPath(kernel::currentHostDirectory());
+    std::string dos = kernel::HostPathToDosPath(kernel::CurrentHostDirectory());
     if (!dos.empty()) {
         dos[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(dos[0])));
     }

@@ -22,7 +22,7 @@ TEST_F(MemoryTest, GlobalBlockLifecycle) {
     EXPECT_FALSE(GlobalUnlock(mem));
     EXPECT_FALSE(GlobalUnlock(mem)); // not locked any more
 
-    auto view = vx::kernel::globalBlockBytes(mem);
+    auto view = vx::kernel::GlobalBlockBytes(mem);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->size(), 100u);
     EXPECT_STREQ(reinterpret_cast<const char*>(view->data()), "hello");
@@ -44,7 +44,7 @@ TEST_F(MemoryTest, FreedForeignAndNullHandlesAreRefused) {
         EXPECT_FALSE(GlobalUnlock(bad));
         EXPECT_EQ(GlobalSize(bad), 0u);
         EXPECT_EQ(GlobalFree(bad), bad);
-        EXPECT_FALSE(vx::kernel::globalBlockBytes(bad));
+        EXPECT_FALSE(vx::kernel::GlobalBlockBytes(bad));
     }
     EXPECT_EQ(LocalLock(fresh), nullptr); // a global handle is not a local one
     EXPECT_EQ(LocalFree(fresh), fresh);
@@ -56,13 +56,13 @@ TEST_F(MemoryTest, FreedForeignAndNullHandlesAreRefused) {
 
 TEST_F(MemoryTest, AllocationFailureReturnsNull) {
     EXPECT_FALSE(GlobalAlloc(GMEM_MOVEABLE, 0xFFFFFFFF));
-    vx::kernel::setMemoryLimit(3000);
+    vx::kernel::SetMemoryLimit(3000);
     HGLOBAL first = GlobalAlloc(GMEM_MOVEABLE, 2400);
     ASSERT_TRUE(first);
     EXPECT_FALSE(LocalAlloc(LMEM_MOVEABLE, 2400));
     GlobalFree(first);
     EXPECT_TRUE(LocalAlloc(LMEM_MOVEABLE, 2400)); // freed bytes count again
-    vx::kernel::setMemoryLimit(std::nullopt);
+    vx::kernel::SetMemoryLimit(std::nullopt);
     EXPECT_TRUE(GlobalAlloc(GMEM_MOVEABLE, 1 << 20));
 }
 
