@@ -481,14 +481,14 @@ void Edit::layOut() {
     int width = fr.right - fr.left;
     int start = 0;
     for (;;) {
-        size_t brk = text_.find("\r\n", static_cast<size_t>(start));
-        int end = brk == std::string::npos ? length() : static_cast<int>(brk);
+        size_t lineBreak = text_.find("\r\n", static_cast<size_t>(start));
+        int end = lineBreak == std::string::npos ? length() : static_cast<int>(lineBreak);
         if (wraps()) {
             wrapParagraph(m, start, end, width);
         } else {
             lines_.push_back(Line{start, end - start});
         }
-        if (brk == std::string::npos) {
+        if (lineBreak == std::string::npos) {
             break;
         }
         start = end + 2;
@@ -512,23 +512,23 @@ void Edit::wrapParagraph(const Measure& m, int start, int end, int width) {
             lines_.push_back(Line{pos, end - pos});
             return;
         }
-        int brk = fit;
-        while (brk > pos && s[brk] != ' ') {
-            --brk;
+        int lineEnd = fit;
+        while (lineEnd > pos && s[lineEnd] != ' ') {
+            --lineEnd;
         }
-        if (brk > pos || s[pos] == ' ') {
-            ++brk; // the space ends this line
+        if (lineEnd > pos || s[pos] == ' ') {
+            ++lineEnd; // the space ends this line
         } else {
-            brk = pos;
-            while (brk < end && s[brk] != ' ') {
-                ++brk;
+            lineEnd = pos;
+            while (lineEnd < end && s[lineEnd] != ' ') {
+                ++lineEnd;
             }
-            while (brk < end && s[brk] == ' ') {
-                ++brk;
+            while (lineEnd < end && s[lineEnd] == ' ') {
+                ++lineEnd;
             }
         }
-        lines_.push_back(Line{pos, brk - pos});
-        pos = brk;
+        lines_.push_back(Line{pos, lineEnd - pos});
+        pos = lineEnd;
     }
 }
 

@@ -1,5 +1,5 @@
 // Device contexts: a drawing target (a window's surface, or a surface of their own such as
-// a memory bitmap or, later, a printer page) with the selected objects and drawing state.
+// a memory bitmap or a printer page) with the selected objects and drawing state.
 #pragma once
 
 #include "gdi/gdi_objects.h"
@@ -27,7 +27,7 @@ class DeviceContext : public Object {
   public:
     // Draws into a window's surface at an origin, within a clip in surface coordinates.
     DeviceContext(Surface* surface, int originX, int originY, const Region& clip, HWND hwnd);
-    // Draws into a surface of its own (a memory DC; a printer page later).
+    // Draws into a surface of its own (a memory DC).
     explicit DeviceContext(cairo_surface_t* owned, int dpi);
     // Draws into a page of width x height device units on a surface of its own (a printer
     // DC, whose target changes with each document).

@@ -136,6 +136,8 @@ struct AppState : SettingsBlock {
     HACCEL hAccel;
     HFONT hFontTitle;
     HPEN hPenFrame;
+    // The face's dialog base units, read again at each WM_PAINT; 0 before the first paint,
+    // when nothing has been drawn with them yet.
     int16_t nBaseX = 0;
     int16_t nBaseY = 0;
     HWND hwndFocus;
