@@ -92,7 +92,9 @@ uint32_t HeadlessBackend::createWindow(const NativeSpec& request) {
     return id;
 }
 
-void HeadlessBackend::destroyWindow(uint32_t native) { natives_.erase(native); }
+void HeadlessBackend::destroyWindow(uint32_t native) {
+    natives_.erase(native);
+}
 
 void HeadlessBackend::setTitle(uint32_t native, const std::string& title) {
     if (auto it = natives_.find(native); it != natives_.end()) {
