@@ -5,7 +5,8 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all deps test-deps configure build run test install e2e clean format update-pictures
+.PHONY: all deps test-deps configure build run test sanitize-build test-sanitize install e2e clean format \
+	update-pictures
 
 all: build
 
@@ -31,6 +32,28 @@ run: build
 
 test: test-deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The tests again, built by clang with AddressSanitizer and UBSan in a build folder of
+# their own, and the libFuzzer targets with a short run each; the first report ends the
+# test. Leak reports are suppressed only for the system libraries named in
+# tools/sanitizers/lsan.supp. fuzz/run-fuzz.sh runs one target for longer.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_FLAGS = -O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all \
+	-fno-omit-frame-pointer -fsanitize=fuzzer-no-link
+sanitize-build: test-deps
+	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DVEXIL_TESTS=ON -DVEXIL_BENCHMARKS=OFF -DVEXIL_FUZZ=ON -DVEXIL_SYSTEM_SDL=ON \
+	  -DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+
+test-sanitize: sanitize-build
+	@cd $(SANITIZE_BUILD) && \
+	  ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tools/sanitizers/lsan.supp:print_suppressions=0 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900 -E '^e2e_'
 
 # Installs under PREFIX (default /usr/local), staged under DESTDIR when it is set.
 install: build

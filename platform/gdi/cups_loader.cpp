@@ -29,7 +29,9 @@ const CupsApi* Cups() {
     auto& lib = service<CupsLibrary>();
     if (!lib.tried) {
         lib.tried = true;
-        lib.handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+        // Never unloaded: each load of libcups and its TLS stack sets up state that no unload
+        // gives back, and a process that makes several layers (the tests) loads it once.
+        lib.handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (lib.handle && !(Bind(lib.handle, "cupsPrintFile2", &lib.api.printFile2) &&
                             Bind(lib.handle, "cupsLastErrorString", &lib.api.lastErrorString) &&
                             Bind(lib.handle, "cupsGetDefault2", &lib.api.getDefault2))) {
