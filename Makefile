@@ -30,8 +30,10 @@ build: configure
 run: build
 	@$(BUILD)/src/vexil
 
+# Every test, then again under the sanitizers with the fuzz targets' short runs.
 test: test-deps build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+	@$(MAKE) --no-print-directory test-sanitize
 
 # The tests again, built by clang with AddressSanitizer and UBSan in a build folder of
 # their own, and the libFuzzer targets with a short run each; the first report ends the
