@@ -24,6 +24,7 @@ vx::sdl::ComposeEnvironment Environment() {
     env.home = (root / "home").string();
     env.localeDir = (root / "locale").string();
     env.locale = "en_US.UTF-8";
+    env.folder = "vexil";
     return env;
 }
 
@@ -32,8 +33,8 @@ vx::sdl::ComposeEnvironment Environment() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
 
-    std::string subset = vx::sdl::Latin1ComposeSubset(input);
-    fuzz::Check(vx::sdl::Latin1ComposeSubset(subset) == subset, "the subset is its own subset");
+    std::string subset = vx::sdl::CodePageComposeSubset(input);
+    fuzz::Check(vx::sdl::CodePageComposeSubset(subset) == subset, "the subset is its own subset");
     fuzz::Check(subset.size() <= input.size() + input.size() / 2 + 1, "the subset is no larger");
 
     size_t cut = input.find('\0');
@@ -42,14 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)vx::sdl::ComposeFileForLocale("en_US.UTF-8", aliases, composeDir);
 
     static const vx::sdl::ComposeEnvironment env = Environment();
-    static const std::string good = [] {
-        std::optional<std::string> file = vx::sdl::PrepareLatin1ComposeTable(env);
+    static const std::string cache = [] {
+        std::optional<std::string> file = vx::sdl::PrepareCodePageComposeTable(env);
         fuzz::Check(file.has_value(), "a cache is made");
-        return fuzz::ReadFile(*file);
+        return *file;
     }();
-    const fs::path cache = fs::path(env.home) / ".cache/vexil/Compose";
+    static const std::string good = fuzz::ReadFile(cache);
     fuzz::WriteFile(cache, std::string(input));
-    std::optional<std::string> file = vx::sdl::PrepareLatin1ComposeTable(env);
+    std::optional<std::string> file = vx::sdl::PrepareCodePageComposeTable(env);
     fuzz::Check(file.has_value(), "a damaged cache is made again");
     fuzz::Check(fuzz::ReadFile(*file) == good, "the cache given is the right one");
     return 0;
