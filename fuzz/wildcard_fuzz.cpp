@@ -14,8 +14,8 @@
 namespace {
 
 bool Same(char a, char b) {
-    return vx::kernel::ansiToLower(static_cast<unsigned char>(a)) ==
-           vx::kernel::ansiToLower(static_cast<unsigned char>(b));
+    return vx::kernel::AnsiToLower(static_cast<unsigned char>(a)) ==
+           vx::kernel::AnsiToLower(static_cast<unsigned char>(b));
 }
 
 // matches[j]: the name's first i characters match the pattern's first j.
