@@ -4,6 +4,7 @@
 
 #include "core/registry.h"
 #include "harness.h"
+#include "support/recording_parent.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
@@ -15,53 +16,9 @@
 
 namespace controls_test {
 
-// What a parent heard: WM_COMMAND (id, code) and WM_VSCROLL / WM_HSCROLL (code, position).
-struct Heard {
-    UINT message;
-    int id;    // the control id (WM_COMMAND)
-    WORD code; // notification or scroll code
-    WORD pos;  // scroll position
-    HWND from;
-    int64_t atMs;
-};
-
-struct ParentLog {
-    std::vector<Heard> heard;
-    // Paints the parent's client area after the class brush erased it (for transparency).
-    std::function<void(HDC)> paint;
-    std::function<int64_t()> now;
-};
-
-inline ParentLog& Log() {
-    static ParentLog log;
-    return log;
-}
-
-inline LRESULT CALLBACK ParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto& log = Log();
-    int64_t at = log.now ? log.now() : 0;
-    switch (message) {
-    case WM_COMMAND:
-        log.heard.push_back({message, wParam, HIWORD(lParam), 0, HWND(LOWORD(lParam)), at});
-        return 0;
-    case WM_VSCROLL:
-    case WM_HSCROLL:
-        log.heard.push_back({message, 0, wParam, LOWORD(lParam), HWND(HIWORD(lParam)), at});
-        return 0;
-    case WM_PAINT:
-        if (log.paint) {
-            PAINTSTRUCT ps;
-            HDC hdc = BeginPaint(hwnd, &ps);
-            log.paint(hdc);
-            EndPaint(hwnd, &ps);
-            return 0;
-        }
-        break;
-    default:
-        break;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
+using support::Heard;
+using support::Log;
+using support::ParentLog;
 
 // 0x00RRGGBB, as the harness reports pixels.
 constexpr uint32_t Rgb(int r, int g, int b) {
@@ -85,14 +42,7 @@ class ControlsTest : public ::testing::Test {
     void start(std::function<void()> build, int width = 320, int height = 200,
                int background = COLOR_WINDOW) {
         h.startWith([this, build, width, height, background] {
-            WNDCLASS wc{};
-            wc.lpfnWndProc = ParentProc;
-            wc.lpszClassName = "ControlsParent";
-            wc.hbrBackground = HBRUSH(background + 1);
-            RegisterClass(&wc);
-            parent = CreateWindow("ControlsParent", "Controls",
-                                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20,
-                                  width, height, nullptr, nullptr, HINSTANCE(), nullptr);
+            parent = support::CreateRecordingParent("Controls", width, height, background);
             build();
             return 0;
         });

@@ -270,7 +270,7 @@ LRESULT CALLBACK RewritingParentProc(HWND hwnd, UINT message, WPARAM wParam, LPA
         SendMessage(combo, CB_SETCURSEL, static_cast<WPARAM>(sel), 0);
         ++g_rewrites;
     }
-    return RecordingParentProc(hwnd, message, wParam, lParam);
+    return support::RecordingParentProc(hwnd, message, wParam, lParam);
 }
 
 TEST_F(ComboBoxTest, TheParentMayRewriteTheListWhenItDrops) {

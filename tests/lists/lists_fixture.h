@@ -4,6 +4,7 @@
 
 #include "core/registry.h"
 #include "harness.h"
+#include "support/recording_parent.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
@@ -14,40 +15,20 @@
 
 namespace lists_test {
 
-struct Note {
-    int id;
-    WORD code;
-    HWND from;
-};
-
-inline std::vector<Note>& Notes() {
-    static std::vector<Note> notes;
-    return notes;
-}
-
-inline LRESULT CALLBACK RecordingParentProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND) {
-        Notes().push_back({wParam, HIWORD(lParam), HWND(LOWORD(lParam))});
-        return 0;
-    }
-    return DefWindowProc(hwnd, message, wParam, lParam);
+// What the parent heard, oldest first.
+inline std::vector<support::Heard>& Notes() {
+    return support::Log().heard;
 }
 
 class ListsTest : public ::testing::Test {
   public:
-    void SetUp() override { Notes().clear(); }
+    void SetUp() override { support::Log() = support::ParentLog{}; }
+    void TearDown() override { support::Log() = support::ParentLog{}; }
 
     // Starts the program thread with a 300 x 240 parent window; `build` creates controls.
     template <class F> void start(F build) {
         h.startWith([this, build] {
-            WNDCLASS wc{};
-            wc.lpfnWndProc = RecordingParentProc;
-            wc.lpszClassName = "ListsParent";
-            wc.hbrBackground = HBRUSH(COLOR_WINDOW + 1);
-            RegisterClass(&wc);
-            parent = CreateWindow("ListsParent", "Lists",
-                                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 20, 300,
-                                  240, nullptr, nullptr, HINSTANCE(), nullptr);
+            parent = support::CreateRecordingParent("Lists", 300, 240);
             build();
             return 0;
         });
@@ -110,15 +91,7 @@ class ListsTest : public ::testing::Test {
     }
 
     // The notification codes that a control sent, in order.
-    std::vector<WORD> codesFrom(int id) const {
-        std::vector<WORD> codes;
-        for (const Note& n : Notes()) {
-            if (n.id == id) {
-                codes.push_back(n.code);
-            }
-        }
-        return codes;
-    }
+    std::vector<WORD> codesFrom(int id) const { return support::Log().codesFrom(id); }
 
     vx::test::Harness h;
     HWND parent;

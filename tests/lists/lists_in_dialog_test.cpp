@@ -52,7 +52,7 @@ BOOL CALLBACK ListsDialogProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lPar
                            reinterpret_cast<LPARAM>("1:00"));
         return TRUE;
     case WM_COMMAND:
-        Notes().push_back({wParam, HIWORD(lParam), HWND(LOWORD(lParam))});
+        support::Log().command(wParam, lParam);
         if (wParam == IDOK || wParam == IDCANCEL) {
             EndDialog(dlg, wParam);
         }
