@@ -3,6 +3,7 @@
 #pragma once
 
 #include "harness.h"
+#include "support/config_home.h"
 #include "windows.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -65,14 +67,11 @@ inline HWND MakeOpener(const char* file) {
 class HelpTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vexil-help-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        home_.emplace("help");
+        dir_ = home_->root();
         fs::create_directories(windows());
-        setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { home_.reset(); }
 
     fs::path windows() const { return dir_ / "vexil"; }
 
@@ -89,7 +88,8 @@ class HelpTest : public ::testing::Test {
 
     std::string winIni() const { return ReadAll(windows() / "WIN.INI"); }
 
-    fs::path dir_;
+    std::optional<support::ConfigHome> home_;
+    fs::path dir_; // home_'s root
 };
 
 // The help window and its parts.
