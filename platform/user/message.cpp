@@ -109,6 +109,11 @@ void Stamp(MSG* msg, bool removed) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         u.keyState[msg->wParam & 0xFF] |= 0x80;
+        // Any other key pressed after Alt makes its release no menu key, also when a
+        // control takes the key itself and DefWindowProc never sees it (Alt+Down).
+        if (msg->wParam != VK_MENU) {
+            ForgetAltPress();
+        }
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:

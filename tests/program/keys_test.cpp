@@ -68,6 +68,20 @@ TEST_F(KeysTest, ArrowsInTheOpenPresetsListShowEachPresetAndEnterStartsIt) {
     EXPECT_EQ(SendMessage(app.hwndPresets, CB_GETCURSEL, 0, 0), 2);
 }
 
+TEST_F(KeysTest, AltDownOpensThePresetsListAndLeavesNoMenuMode) {
+    start();
+    h->advance(100);
+    SetFocus(app.hwndPresets);
+    h->idle();
+    h->keyDown(VK_MENU);
+    h->key(VK_DOWN, false, false, true); // the combo box takes Alt+Down itself
+    h->keyUp(VK_MENU);
+    ASSERT_TRUE(SendMessage(app.hwndPresets, CB_GETDROPPEDSTATE, 0, 0));
+    h->key(VK_RETURN);
+    EXPECT_EQ(openBoxText(), "") << "an Alt released after another key is no menu key";
+    EXPECT_EQ(app.bRunning, 1);
+}
+
 TEST_F(KeysTest, StartByKeyReadsTheValueTypedIntoTheFocusedEdit) {
     struct Case {
         const char* name;
