@@ -2,11 +2,13 @@
 //   vxhc input.help -o OUTPUT.HLP
 // Errors go to stderr as file:line: message, and the output is left alone.
 #include "compiler.h"
+#include "tool_io.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 namespace {
@@ -16,39 +18,15 @@ int Usage() {
     return 2;
 }
 
-bool WriteAtomically(const std::string& path, const std::string& bytes) {
-    std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) ||
-            !out.flush()) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    return !ec;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string input, output;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "-o" && i + 1 < argc) {
-            output = argv[++i];
-        } else if (input.empty() && !arg.empty() && arg[0] != '-') {
-            input = arg;
-        } else {
-            return Usage();
-        }
-    }
-    if (input.empty() || output.empty()) {
+    std::optional<tools::InputOutput> args = tools::ParseInputOutput(argc, argv);
+    if (!args) {
         return Usage();
     }
+    const std::string& input = args->input;
+    const std::string& output = args->output;
     std::ifstream in(input, std::ios::binary);
     std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (!in && !in.eof()) {
@@ -62,7 +40,7 @@ int main(int argc, char** argv) {
     if (!result.errors.empty()) {
         return 1;
     }
-    if (!WriteAtomically(output, result.bytes)) {
+    if (!tools::WriteFileAtomically(output, result.bytes)) {
         std::cerr << output << ": cannot write the help file\n";
         return 1;
     }
