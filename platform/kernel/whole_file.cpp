@@ -1,5 +1,6 @@
 #include "kernel/whole_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -83,7 +84,7 @@ int UnwritableError(const std::string& path, const struct stat& st) {
 
 } // namespace
 
-bool ReadAll(int fd, std::string& text) {
+bool ReadAll(int fd, std::string& text, size_t maxSize) {
     char chunk[65536];
     for (;;) {
         ssize_t got = ::read(fd, chunk, sizeof chunk);
@@ -95,6 +96,9 @@ bool ReadAll(int fd, std::string& text) {
         }
         if (got == 0) {
             return true;
+        }
+        if (static_cast<size_t>(got) > maxSize - std::min(maxSize, text.size())) {
+            return false;
         }
         text.append(chunk, static_cast<size_t>(got));
     }
@@ -129,23 +133,7 @@ bool ReadRegularFile(const std::string& path, size_t maxSize, std::string& text)
     text.clear();
     text.reserve(static_cast<size_t>(st.st_size));
     // A file that grows while it is read is cut at the limit and refused.
-    char chunk[65536];
-    for (;;) {
-        ssize_t got = ::read(fd.get(), chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return false;
-        }
-        if (got == 0) {
-            return true;
-        }
-        if (text.size() + static_cast<size_t>(got) > maxSize) {
-            return false;
-        }
-        text.append(chunk, static_cast<size_t>(got));
-    }
+    return ReadAll(fd.get(), text, maxSize);
 }
 
 bool CanReplaceFile(const std::string& path) {

@@ -10,8 +10,9 @@
 
 namespace vx::kernel {
 
-// Appends everything left to read from `fd` to `text`; false on a read error.
-bool ReadAll(int fd, std::string& text);
+// Appends everything left to read from `fd` to `text`; false on a read error, or when
+// `text` would grow past `maxSize`.
+bool ReadAll(int fd, std::string& text, size_t maxSize = std::string::npos);
 
 // Writes all of `text` to `fd`; false on a write error.
 bool WriteAll(int fd, std::string_view text);
