@@ -7,10 +7,12 @@
 #include "controls/listbox_internal.h"
 #include "controls/painter.h"
 #include "controls/scroll_tracker.h"
+#include "user/scroll_code.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -561,31 +563,8 @@ void ListBox::track(bool on) {
 
 void ListBox::scrollCode(int code, int pos) {
     int page = std::max(1, fullRows() - 1);
-    switch (code) {
-    case SB_LINEUP:
-        scrollTo(top_ - 1);
-        break;
-    case SB_LINEDOWN:
-        scrollTo(top_ + 1);
-        break;
-    case SB_PAGEUP:
-        scrollTo(top_ - page);
-        break;
-    case SB_PAGEDOWN:
-        scrollTo(top_ + page);
-        break;
-    case SB_THUMBPOSITION:
-    case SB_THUMBTRACK:
-        scrollTo(pos);
-        break;
-    case SB_TOP:
-        scrollTo(0);
-        break;
-    case SB_BOTTOM:
-        scrollTo(maxTop());
-        break;
-    default:
-        break;
+    if (std::optional<int> target = ScrollCodeTarget(code, pos, top_, page, maxTop())) {
+        scrollTo(*target);
     }
 }
 

@@ -3,12 +3,14 @@
 
 #include "controls/painter.h"
 #include "user/help/help_engine.h"
+#include "user/scroll_code.h"
 #include "user/user_state.h"
 #include "user/window.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace vx::help {
 namespace {
@@ -576,36 +578,12 @@ LRESULT Viewer::frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
             return 0;
         }
         return 0;
-    case WM_VSCROLL: {
-        int page = pageLines();
-        switch (wParam) {
-        case SB_LINEUP:
-            scrollTo(top_ - 1);
-            break;
-        case SB_LINEDOWN:
-            scrollTo(top_ + 1);
-            break;
-        case SB_PAGEUP:
-            scrollTo(top_ - page);
-            break;
-        case SB_PAGEDOWN:
-            scrollTo(top_ + page);
-            break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK:
-            scrollTo(LOWORD(lParam));
-            break;
-        case SB_TOP:
-            scrollTo(0);
-            break;
-        case SB_BOTTOM:
-            scrollTo(maxTop());
-            break;
-        default:
-            break;
+    case WM_VSCROLL:
+        if (std::optional<int> target =
+                ScrollCodeTarget(wParam, LOWORD(lParam), top_, pageLines(), maxTop())) {
+            scrollTo(*target);
         }
         return 0;
-    }
     case WM_DESTROY:
         SavePlacement(hwnd);
         return 0;
