@@ -255,6 +255,19 @@ std::unique_ptr<FontRealization> RealizeFont(TextEngine& engine, const FontReque
 
 namespace {
 
+// A context of hinted outlines with unhinted metrics, at 96 dpi.
+PangoContext* UnhintedMetricsContext(PangoFontMap* fontMap) {
+    PangoContext* context = pango_font_map_create_context(fontMap);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context, 96);
+    return context;
+}
+
 // Loads the font configuration on a thread of its own, in a C locale of that thread
 // alone: while it runs, the display's start-up may switch the process locale for a
 // moment, and the configuration's numbers must not be read in another locale. Then, still
@@ -394,14 +407,7 @@ PangoContext* TextEngine::freeContext() {
     if (!freeContext_) {
         // Outlines hinted as for the other texts, but advances and positions kept in
         // fractions of a pixel.
-        freeContext_ = pango_font_map_create_context(fontMap_);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(freeContext_, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(freeContext_, 96);
+        freeContext_ = UnhintedMetricsContext(fontMap_);
         pango_context_set_round_glyph_positions(freeContext_, FALSE);
     }
     return freeContext_;
@@ -413,14 +419,7 @@ void PrepareText() {
 
 std::pair<int, int> TextEngine::exactAscentDescent(const PangoFontDescription* desc) {
     if (!exactContext_) {
-        exactContext_ = pango_font_map_create_context(fontMap_);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-        pango_cairo_context_set_font_options(exactContext_, options);
-        cairo_font_options_destroy(options);
-        pango_cairo_context_set_resolution(exactContext_, 96);
+        exactContext_ = UnhintedMetricsContext(fontMap_);
     }
     PangoLayout* layout = pango_layout_new(exactContext_);
     pango_layout_set_font_description(layout, desc);
