@@ -6,13 +6,7 @@ start_desktop
 start_vexil SDL_AUDIODRIVER=dummy
 main=$(wait_for_window Vexil)
 
-# The spin bars' arrows at 96 DPI (the window is laid out in dialog units: scale with it).
-read -r width _ < <(client_size "$main")
-at() { echo $(($1 * width / 266)) $(($2 * width / 266)); }
-activate "$main"
-xdotool mousemove --window "$main" $(at 156 68) click 1 # minutes down: 0:00
-xdotool mousemove --window "$main" $(at 236 57) click 1 # seconds up: 0:01
-key "$main" s
+start_one_second_countdown "$main"
 xdotool windowminimize "$main"
 iconic() { xprop -id "$main" WM_STATE | grep -q "window state: Iconic"; }
 poll_until 10 iconic || fail "the main window did not minimise"

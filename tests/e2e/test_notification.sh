@@ -37,12 +37,7 @@ poll_until 10 server_up || fail "the notification server did not start: $(cat "$
 
 start_vexil SDL_AUDIODRIVER=dummy
 main=$(wait_for_window Vexil)
-read -r width _ < <(client_size "$main")
-at() { echo $(($1 * width / 266)) $(($2 * width / 266)); }
-activate "$main"
-xdotool mousemove --window "$main" $(at 156 68) click 1 # minutes down: 0:00
-xdotool mousemove --window "$main" $(at 236 57) click 1 # seconds up: 0:01
-key "$main" s
+start_one_second_countdown "$main"
 box=$(wait_for_window Vexil 10 "$main")
 
 # The Notify call as the monitor printed it: the lines from "member=Notify" to the next

@@ -29,12 +29,7 @@ poll_until 10 pactl info || fail "PulseAudio did not start: $(cat "$E2E_TMP/puls
 start_desktop
 start_vexil SDL_AUDIODRIVER=pulseaudio
 main=$(wait_for_window Vexil)
-read -r width _ < <(client_size "$main")
-at() { echo $(($1 * width / 266)) $(($2 * width / 266)); }
-activate "$main"
-xdotool mousemove --window "$main" $(at 156 68) click 1 # minutes down: 0:00
-xdotool mousemove --window "$main" $(at 236 57) click 1 # seconds up: 0:01
-key "$main" s
+start_one_second_countdown "$main"
 wait_for_window Vexil 10 "$main" >/dev/null
 
 playing() { pactl list sink-inputs >"$E2E_TMP/inputs" && grep -q "application.name" "$E2E_TMP/inputs"; }
