@@ -2,10 +2,10 @@
 // checked and read into topics and keywords (BM_ReadHelpFile), and the whole of opening it
 // in the help window (find, read, check, lay out and draw the contents) is timed for 4 MB
 // (BM_OpenHelpWindow). Laying out one long topic is linear too (BM_LayOutTopic).
-#include "user/help/help_file.h"
+#include "help/help_file.h"
 #include "backend/headless/harness.h"
 #include "compiler.h"
-#include "user/help/help_layout.h"
+#include "help/help_layout.h"
 
 #include <benchmark/benchmark.h>
 

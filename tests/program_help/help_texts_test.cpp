@@ -1,6 +1,6 @@
 // Every text of the program's message boxes, dialogs and menu can be found with the help's
 // Search: the texts are taken from the program's sources and resource scripts.
-#include "user/help/help_file.h"
+#include "help/help_file.h"
 
 #include <gtest/gtest.h>
 

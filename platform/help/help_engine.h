@@ -2,7 +2,7 @@
 // the window's remembered place, and the Search and History dialogs.
 #pragma once
 
-#include "user/help/help_file.h"
+#include "help/help_file.h"
 #include "windows.h"
 
 #include <vector>

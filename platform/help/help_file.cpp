@@ -1,8 +1,8 @@
 // Reading a compiled help file: the header, the tables and every body are checked before
 // anything is used, in time linear in the file's size.
-#include "user/help/help_file.h"
+#include "help/help_file.h"
 
-#include "user/help/help_format.h"
+#include "help/help_format.h"
 
 #include <cstdint>
 #include <cstring>

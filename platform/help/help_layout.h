@@ -3,7 +3,7 @@
 // topic's text; the help window lays out again whenever its width changes.
 #pragma once
 
-#include "user/help/help_file.h"
+#include "help/help_file.h"
 #include "windows.h"
 
 #include <functional>

@@ -3,8 +3,8 @@
 // wheel. Jumps are green and underlined; a click or Tab and Enter follows one.
 #pragma once
 
-#include "user/help/help_file.h"
-#include "user/help/help_layout.h"
+#include "help/help_file.h"
+#include "help/help_layout.h"
 #include "windows.h"
 
 #include <string>

@@ -1,8 +1,8 @@
 // The help window and its topic view.
-#include "user/help/help_viewer.h"
+#include "help/help_viewer.h"
 
 #include "controls/painter.h"
-#include "user/help/help_engine.h"
+#include "help/help_engine.h"
 #include "user/scroll_code.h"
 #include "user/user_state.h"
 #include "user/window.h"

@@ -1,6 +1,6 @@
 // Breaking a topic into lines: words flow at spaces, a word wider than the line is broken
 // between characters, and pieces of one style on a line are drawn as one.
-#include "user/help/help_layout.h"
+#include "help/help_layout.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The help window's Search and History dialogs, made from templates of their own.
 #include "user/dialog_internal.h"
-#include "user/help/help_engine.h"
+#include "help/help_engine.h"
 #include "user/window.h"
 
 #include <string>

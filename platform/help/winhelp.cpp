@@ -1,8 +1,8 @@
 // The help engine: WinHelp opens a compiled help file in the help window, at its contents.
 // The window remembers its place in WIN.INI's [Windows Help] section, as M_WindowPosition.
 #include "core/program.h"
-#include "user/help/help_engine.h"
-#include "user/help/help_viewer.h"
+#include "help/help_engine.h"
+#include "help/help_viewer.h"
 #include "user/user_state.h"
 #include "user/window.h"
 
