@@ -142,23 +142,19 @@ static void OnReset() {
             Box("Reset Timer?", MB_OKCANCEL | MB_ICONQUESTION | MB_TASKMODAL) != IDOK)
             return;
         EndRunCaption();
-        if (app.nRunMode == MODE_CLOCK)
-            ComposeHourMinSec(app.szTimeText, sizeof app.szTimeText, app.lHours, app.lMins,
-                              app.lSecs);
-        else if (app.nRunMode == MODE_COUNTDOWN)
-            ComposeMinSec(app.szTimeText, sizeof app.szTimeText, app.lMins, app.lSecs);
-        else if (app.nRunMode == MODE_STOPWATCH)
+        if (app.nRunMode == MODE_STOPWATCH)
             ResetStopwatch();
+        else
+            ComposeRunTime(app.szTimeText, sizeof app.szTimeText, app.nRunMode, app.lHours,
+                           app.lMins, app.lSecs);
         SetWindowTextOf(app.hwndTimeText, app.szTimeText);
         return;
     }
-    if (app.nRunMode == MODE_CLOCK)
-        ComposeHourMinSec(app.szTimeText, sizeof app.szTimeText, app.nSetHrs, app.nSetMins,
-                          app.nSetSecs);
-    else if (app.nRunMode == MODE_COUNTDOWN)
-        ComposeMinSec(app.szTimeText, sizeof app.szTimeText, app.nSetMins, app.nSetSecs);
-    else if (app.nRunMode == MODE_STOPWATCH)
+    if (app.nRunMode == MODE_STOPWATCH)
         ResetStopwatch();
+    else
+        ComposeRunTime(app.szTimeText, sizeof app.szTimeText, app.nRunMode, app.nSetHrs,
+                       app.nSetMins, app.nSetSecs);
     SetWindowTextOf(app.hwndTimeText, app.szTimeText);
     app.szStartClock[0] = '\0';
 }

@@ -76,6 +76,13 @@ char* ComposeHourMinSec(char* dest, size_t size, int32_t hours, int32_t mins, in
     return dest;
 }
 
+char* ComposeRunTime(char* dest, size_t size, int16_t nMode, int32_t hours, int32_t mins,
+                     int32_t secs) {
+    if (nMode == MODE_COUNTDOWN)
+        return ComposeMinSec(dest, size, hours * 60 + mins, secs);
+    return ComposeHourMinSec(dest, size, hours, mins, secs);
+}
+
 char* ComposeTimeOfDay(char* dest, size_t size, const TIMEOFDAY& tod) {
     if (size > 0)
         snprintf(dest, size, "%02d:%02d:%02d", tod.hour, tod.minute, tod.second);

@@ -24,6 +24,10 @@ char* ComposeDecimal(char* dest, size_t size, int32_t value);
 char* ComposeTwoDigits(char* dest, size_t size, int32_t value);
 char* ComposeMinSec(char* dest, size_t size, int32_t mins, int32_t secs);
 char* ComposeHourMinSec(char* dest, size_t size, int32_t hours, int32_t mins, int32_t secs);
+// The time text of a run in its mode: H:MM:SS for the clock alarm and the stopwatch, M:SS
+// for the countdown, whose minutes count the hours in.
+char* ComposeRunTime(char* dest, size_t size, int16_t nMode, int32_t hours, int32_t mins,
+                     int32_t secs);
 // HH:MM:SS, each field in exactly two digits.
 char* ComposeTimeOfDay(char* dest, size_t size, const TIMEOFDAY& tod);
 

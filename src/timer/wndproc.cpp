@@ -60,13 +60,8 @@ static void ShowRunningTime() {
     app.lDispMins = app.lDispTotal / 60 - app.lDispHours * 60;
     app.lDispSecs = app.lDispTotal - app.lDispHours * 3600 - app.lDispMins * 60;
 
-    if (app.nRunMode == MODE_CLOCK || app.nRunMode == MODE_STOPWATCH) {
-        ComposeHourMinSec(app.szTimeText, sizeof app.szTimeText, app.lDispHours, app.lDispMins,
-                          app.lDispSecs);
-    } else {
-        app.lDispMins += app.lDispHours * 60;
-        ComposeMinSec(app.szTimeText, sizeof app.szTimeText, app.lDispMins, app.lDispSecs);
-    }
+    ComposeRunTime(app.szTimeText, sizeof app.szTimeText, app.nRunMode, app.lDispHours,
+                   app.lDispMins, app.lDispSecs);
     SendMessage(app.hwndTimeText, WM_SETTEXT, 0, (LPARAM)app.szTimeText);
 }
 

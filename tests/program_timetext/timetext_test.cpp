@@ -38,6 +38,24 @@ TEST(TimeText, ComposesMinSecAndHourMinSec) {
     }
 }
 
+TEST(TimeText, RunTimeTakesTheFormOfTheRunMode) {
+    const struct {
+        int16_t mode;
+        int32_t h, m, s;
+        const char* text;
+    } cases[] = {
+        {MODE_COUNTDOWN, 0, 5, 7, "5:07"},
+        {MODE_COUNTDOWN, 2, 3, 4, "123:04"}, // the countdown counts hours as minutes
+        {MODE_CLOCK, 2, 3, 4, "2:03:04"},
+        {MODE_CLOCK, 0, 0, 0, "0:00:00"},
+        {MODE_STOPWATCH, 0, 1, 2, "0:01:02"},
+    };
+    for (const auto& c : cases) {
+        char buf[TIME_TEXT_SIZE];
+        EXPECT_STREQ(ComposeRunTime(buf, sizeof buf, c.mode, c.h, c.m, c.s), c.text) << c.mode;
+    }
+}
+
 TEST(TimeText, ComposingNeverOverrunsTheDestination) {
     char buf[8];
     std::memset(buf, 'x', sizeof buf);
