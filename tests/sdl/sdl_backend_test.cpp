@@ -3,6 +3,7 @@
 #include "backend/sdl/keymap.h"
 #include "backend/sdl/sdl_backend.h"
 #include "backend/sdl/xlib_link.h"
+#include "core/wait_sources.h"
 #include "gdi/gdi_internal.h"
 
 #include <cairo.h>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <unistd.h>
 
 namespace vx::sdl {
 namespace {
@@ -283,6 +285,52 @@ TEST_F(SdlOffscreen, AnEventFromAnotherThreadEndsTheWait) {
     InputEvent got;
     ASSERT_TRUE(backend_->pollEvent(got));
     EXPECT_EQ(got.type, InputType::FocusIn);
+}
+
+// A source of the tests' own: a pipe that is ready once written to.
+class PipeSource : public WaitSource {
+  public:
+    PipeSource() { EXPECT_EQ(pipe(fds_), 0); }
+    ~PipeSource() override {
+        close(fds_[0]);
+        close(fds_[1]);
+    }
+    void write() { EXPECT_EQ(::write(fds_[1], "x", 1), 1); }
+    void prepare(std::vector<pollfd>& fds, int64_t& timeoutMs) override {
+        fds.push_back({fds_[0], POLLIN, 0});
+    }
+    bool dispatch(const pollfd* fds, size_t count) override {
+        EXPECT_EQ(count, 1u);
+        if (count == 1 && (fds[0].revents & POLLIN)) {
+            char c;
+            EXPECT_EQ(read(fds_[0], &c, 1), 1);
+            ++handled;
+            return true;
+        }
+        return false;
+    }
+    int handled = 0;
+
+  private:
+    int fds_[2] = {-1, -1};
+};
+
+TEST_F(SdlOffscreen, AReadySourceIsDispatchedOnThisThreadAndEndsTheWait) {
+    PipeSource source;
+    ScopedWaitSource registered(&source);
+    std::thread other([&source] { source.write(); });
+    backend_->waitEvents(-1); // no deadline: only the source can end it
+    other.join();
+    EXPECT_EQ(source.handled, 1);
+    InputEvent got;
+    EXPECT_FALSE(backend_->pollEvent(got));
+
+    // A hold of the thread serves the sources too, and lasts its whole time.
+    source.write();
+    int64_t start = backend_->clock().steadyMs();
+    backend_->sleepUntil(start + 30);
+    EXPECT_EQ(source.handled, 2);
+    EXPECT_GE(backend_->clock().steadyMs(), start + 30);
 }
 
 TEST_F(SdlOffscreen, ClockIsSteadyAndCalendarTimeIsReal) {

@@ -5,6 +5,7 @@
 #include "backend/sdl/keymap.h"
 #include "backend/sdl/window_icons.h"
 #include "core/program.h"
+#include "core/wait_sources.h"
 #include "gdi/gdi_internal.h"
 #include "kernel/codepage.h"
 
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <utility>
 
 namespace vx::sdl {
 namespace {
@@ -26,6 +28,8 @@ constexpr int64_t kNsPerSec = 1000000000;
 constexpr int64_t kSettleMs = 250;
 // How long the end of the program waits, at most, for a clipboard manager to take a copy.
 constexpr int kClipboardHandOverMs = 1000;
+// Before SDL has a display socket to poll, a wait on other descriptors looks at SDL this often.
+constexpr int64_t kNoDisplayLookMs = 10;
 
 int64_t NowNs(clockid_t id) {
     timespec ts{};
@@ -218,21 +222,41 @@ void SdlBackend::drainSdl(bool pump) {
 }
 
 bool SdlBackend::sleepOnDescriptors(int64_t timeoutNs) {
-    if (displayFd_ < 0) {
-        int ms = timeoutNs < 0 ? -1 : static_cast<int>((timeoutNs + kNsPerMs - 1) / kNsPerMs);
-        SDL_WaitEventTimeout(nullptr, ms);
+    int64_t timeoutMs =
+        timeoutNs < 0 ? -1 : static_cast<int64_t>((timeoutNs + kNsPerMs - 1) / kNsPerMs);
+    std::vector<pollfd> own;
+    if (displayFd_ >= 0) {
+        own.push_back({displayFd_, POLLIN, 0});
+        // Only SDL's audio threads queue events from elsewhere.
+        if (wakeFd_.valid() && SDL_WasInit(SDL_INIT_AUDIO)) {
+            own.push_back({wakeFd_.get(), POLLIN, 0});
+        }
+    }
+    int64_t sourcesMs = timeoutMs;
+    SourceWait wait(own, sourcesMs);
+    if (displayFd_ < 0 && !wait.hasSources()) {
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
         return true;
     }
-    pollfd fds[2] = {{displayFd_, POLLIN, 0}, {wakeFd_.get(), POLLIN, 0}};
-    // Only SDL's audio threads queue events from elsewhere.
-    nfds_t count = wakeFd_.valid() && SDL_WasInit(SDL_INIT_AUDIO) ? 2 : 1;
+    if (displayFd_ < 0) {
+        // No socket of SDL's to poll yet: look at SDL again soon.
+        sourcesMs = sourcesMs < 0 ? kNoDisplayLookMs : std::min(sourcesMs, kNoDisplayLookMs);
+    }
+    // The sources may ask for an earlier turn than the deadline.
+    if (sourcesMs >= 0 && (timeoutNs < 0 || sourcesMs * kNsPerMs < timeoutNs)) {
+        timeoutNs = sourcesMs * kNsPerMs;
+    }
     timespec timeout = ToTimespec(std::max<int64_t>(timeoutNs, 0));
-    int ready = ppoll(fds, count, timeoutNs < 0 ? nullptr : &timeout, nullptr);
-    if (ready > 0 && count == 2 && (fds[1].revents & POLLIN)) {
+    int ready = ppoll(wait.fds(), wait.count(), timeoutNs < 0 ? nullptr : &timeout, nullptr);
+    if (ready > 0 && own.size() == 2 && (wait.own(1).revents & POLLIN)) {
         uint64_t value = 0;
         [[maybe_unused]] ssize_t n = read(wakeFd_.get(), &value, sizeof value);
     }
-    return ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR));
+    sourcesWoke_ = wait.dispatch() || sourcesWoke_;
+    if (displayFd_ < 0) {
+        return true;
+    }
+    return ready > 0 && (wait.own(0).revents & (POLLIN | POLLHUP | POLLERR));
 }
 
 void SdlBackend::waitEvents(int64_t deadlineMs) {
@@ -256,6 +280,11 @@ void SdlBackend::waitEvents(int64_t deadlineMs) {
         socketReadable =
             sleepOnDescriptors(wakeMs < 0 ? -1 : std::max<int64_t>(clock_.nsUntil(wakeMs), 0));
         lastSocketLookMs_ = clock_.steadyMs();
+        if (std::exchange(sourcesWoke_, false)) {
+            // A source posted work: the program looks at its queue before input.
+            drainSdl(inputReady(socketReadable));
+            return;
+        }
     }
 }
 
@@ -274,8 +303,20 @@ bool SdlBackend::pollEvent(InputEvent& event) {
 }
 
 void SdlBackend::sleepUntil(int64_t targetMs) {
-    timespec target = clock_.monotonicAt(targetMs);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
+    if (WaitSourceList().list.empty()) {
+        timespec target = clock_.monotonicAt(targetMs);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
+        }
+        return;
+    }
+    // The other sources are served meanwhile (a screen reader's questions during a tune);
+    // what they post waits for the program's next look at its queue.
+    for (int64_t left = clock_.nsUntil(targetMs); left > 0; left = clock_.nsUntil(targetMs)) {
+        int64_t timeoutMs = (left + kNsPerMs - 1) / kNsPerMs;
+        SourceWait wait({}, timeoutMs);
+        timespec timeout = ToTimespec(std::min(left, timeoutMs * kNsPerMs));
+        ppoll(wait.fds(), wait.count(), &timeout, nullptr);
+        wait.dispatch();
     }
 }
 

@@ -137,6 +137,7 @@ class SdlBackend : public Backend {
     // that talks to the display, cleared once the queue has been looked at.
     bool displayTouched_ = true;
     int64_t lastSocketLookMs_ = 0;      // when the display socket was last looked at
+    bool sourcesWoke_ = false;          // a wait source dispatched work for the program
     kernel::UniqueFd wakeFd_;           // written when another thread queues an SDL event
     std::atomic<bool> sdlQueued_{true}; // SDL may hold events not yet taken
     SDL_threadID thread_;
