@@ -22,7 +22,9 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libcairo2-dev libpango1.0-dev
   libx11-dev libxext-dev libxrandr-dev libasound2-dev libpulse-dev
-  fonts-urw-base35 fonts-liberation2 fonts-dejavu-core tzdata
+  fonts-urw-base35 fonts-liberation2 fonts-dejavu-core
+  fonts-dejavu-extra
+  tzdata
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev

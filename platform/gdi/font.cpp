@@ -1,13 +1,17 @@
 // Fonts through pango and fontconfig: face mapping, sizes and metrics in pixels.
 #include "gdi/gdi_objects.h"
 
+#include "core/program.h"
+
 #include <algorithm>
 #include <cctype>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <fontconfig/fontconfig.h>
 #include <limits>
 #include <pango/pangocairo.h>
+#include <set>
 #include <thread>
 
 namespace vx::gdi {
@@ -204,6 +208,69 @@ void FillMetrics(TextEngine& engine, FontRealization& f, const FontRequest& r, d
     tm.tmDigitizedAspectY = dpi;
 }
 
+// A family's name as fontconfig's font names read, with the stretch when it is narrower.
+std::string FamilyName(const PangoFontDescription* desc) {
+    const char* family = pango_font_description_get_family(desc);
+    std::string name = family ? family : "";
+    if (pango_font_description_get_stretch(desc) < PANGO_STRETCH_NORMAL &&
+        !name.ends_with(" Condensed")) {
+        name += " Condensed";
+    }
+    return name;
+}
+
+// A face's name: the family, then the weight and the slant when they are not regular.
+std::string FaceName(const PangoFontDescription* desc) {
+    std::string name = FamilyName(desc);
+    if (pango_font_description_get_weight(desc) >= PANGO_WEIGHT_SEMIBOLD) {
+        name += " Bold";
+    }
+    if (pango_font_description_get_style(desc) != PANGO_STYLE_NORMAL) {
+        name += " Italic";
+    }
+    return name;
+}
+
+// Notes in `f` when the font that `desc` loads is not of the first family of its list in
+// the stretch, weight and slant asked for: fontconfig then quietly gives the next best.
+void NoteMissingFace(TextEngine& engine, FontRealization& f) {
+    const PangoFontDescription* asked = f.desc.get();
+    PangoFont* font = pango_context_load_font(engine.context(), asked);
+    if (!font) {
+        return;
+    }
+    PangoFontDescription* got = pango_font_describe(font);
+    g_object_unref(font);
+    std::string list = pango_font_description_get_family(asked);
+    std::string first = list.substr(0, list.find(','));
+    PangoFontDescription* wanted = pango_font_description_copy(asked);
+    pango_font_description_set_family(wanted, first.c_str());
+    // Some families name their stretch too ("DejaVu Sans Condensed"): the names compare.
+    bool same = Lower(FaceName(got)) == Lower(FaceName(wanted));
+    if (!same) {
+        f.missingFamily = FamilyName(wanted);
+        f.missingFace = FaceName(wanted);
+        f.usedFace = FaceName(got);
+    }
+    pango_font_description_free(wanted);
+    pango_font_description_free(got);
+}
+
+// Says on stderr, once per family, that a font asked for is not installed.
+class MissingFaces : public Service {
+  public:
+    void report(const FontRealization& f) {
+        if (f.missingFamily.empty() || !told_.insert(f.missingFamily).second) {
+            return;
+        }
+        std::fprintf(stderr, "%s: the font \"%s\" is not installed; drawing with \"%s\" instead\n",
+                     Program().folder.c_str(), f.missingFace.c_str(), f.usedFace.c_str());
+    }
+
+  private:
+    std::set<std::string> told_;
+};
+
 } // namespace
 
 std::optional<int> TextWidthCache::find(std::string_view latin1) {
@@ -250,6 +317,7 @@ std::unique_ptr<FontRealization> RealizeFont(TextEngine& engine, const FontReque
     double em = height < 0 ? -height : EmForCell(engine, desc, height);
     SetEm(desc, std::max(em, 1.0));
     FillMetrics(engine, *f, request, em, dpi);
+    NoteMissingFace(engine, *f);
     return f;
 }
 
@@ -318,6 +386,7 @@ const FontRealization& FontObject::realize() {
     } else {
         realized = RealizeFont(state().text, request, dpi);
     }
+    service<MissingFaces>().report(*realized);
     return *realized;
 }
 

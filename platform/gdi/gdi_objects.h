@@ -134,6 +134,10 @@ struct FontRealization {
     mutable std::unique_ptr<PlainGlyphs> plain;
     mutable int plainTexts = 0;
     mutable bool plainTried = false;
+    // When fontconfig had no font of the first family asked for, in the style asked for:
+    // that family ("DejaVu Sans Condensed"), the font's name ("DejaVu Sans Condensed Bold")
+    // and the name of the one it gave instead.
+    std::string missingFamily, missingFace, usedFace;
     FontRealization();
 };
 
