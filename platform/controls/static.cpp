@@ -6,7 +6,7 @@
 #include "controls/control_util.h"
 #include "controls/controls.h"
 #include "controls/painter.h"
-#include "core/layer.h"
+#include "user/window.h"
 
 #include <cstdlib>
 #include <string>
@@ -104,7 +104,7 @@ void Static::loadIcon(const std::string& name) {
     }
     HICON icon = LoadIcon(HINSTANCE(GetWindowWord(hwnd_, GWW_HINSTANCE)), resource);
     if (!icon) {
-        icon = LoadIcon(HINSTANCE(ProgramInstance()), resource);
+        icon = LoadIcon(ProgramInstanceHandle(), resource);
     }
     if (icon) {
         setIcon(icon);

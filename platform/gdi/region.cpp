@@ -109,6 +109,11 @@ int RegionType(const Region& region) {
     return region.rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
+const Region* RegionOfHandle(HRGN rgn) {
+    RegionObject* object = findRegion(rgn.value);
+    return object ? &object->region : nullptr;
+}
+
 } // namespace vx::gdi
 
 using namespace vx::gdi;

@@ -30,7 +30,7 @@ void StopLayer() {
 }
 
 unsigned short ProgramInstance() {
-    return user().instance.value;
+    return ProgramInstanceHandle().value;
 }
 
 } // namespace vx
