@@ -125,7 +125,13 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_MOUSEACTIVATE:
-        return 1; // MA_ACTIVATE
+        // A child lets its parent answer first; the click activates and goes on.
+        if (Window* w = FindWindowObject(hwnd); w && w->isChild()) {
+            if (LRESULT answer = SendMessage(GetParent(hwnd), message, wParam, lParam)) {
+                return answer;
+            }
+        }
+        return MA_ACTIVATE;
     case WM_SETCURSOR:
         return 0;
     case 0x0084:  // WM_NCHITTEST

@@ -66,6 +66,18 @@ void PostMouse(HWND target, UINT message, WPARAM keys, POINT screen) {
     PostMessage(target, message, keys, MAKELPARAM(client.x, client.y));
 }
 
+// Asks the clicked window whether the click on its inactive top-level window activates
+// it (WM_MOUSEACTIVATE) and activates it so; false when the click is eaten.
+bool MouseActivate(HWND top, HWND target, int button) {
+    UINT down = button == 3 ? WM_RBUTTONDOWN : WM_LBUTTONDOWN;
+    LRESULT answer =
+        SendMessage(target, WM_MOUSEACTIVATE, static_cast<WPARAM>(top), MAKELPARAM(HTCLIENT, down));
+    if (answer != MA_NOACTIVATE && answer != MA_NOACTIVATEANDEAT && IsWindow(top)) {
+        SetActiveWindow(top);
+    }
+    return answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT && IsWindow(target);
+}
+
 void HandleMouse(Window* top, const InputEvent& e) {
     auto& u = user();
     POINT content{e.x, e.y};
@@ -89,8 +101,10 @@ void HandleMouse(Window* top, const InputEvent& e) {
     }
     switch (e.type) {
     case InputType::MouseDown: {
-        if (u.active != top->self) {
-            SetActiveWindow(top->self);
+        // The click on an inactive window activates it and, as the window under it answers
+        // by default, goes on to that window too.
+        if (u.active != top->self && !MouseActivate(top->self, target, e.button)) {
+            break;
         }
         Window* tw = FindWindowObject(target);
         int64_t now = NowMs();

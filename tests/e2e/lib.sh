@@ -122,7 +122,8 @@ start_vexil() {
     VEXIL_STATUS="$E2E_TMP/vexil.status"
     rm -f "$VEXIL_STATUS" "$E2E_TMP/vexil.pid"
     (
-        env "$@" "$VEXIL" >"$VEXIL_LOG" 2>&1 &
+        # A change of the environment while threads run ends the program (core/environment.h).
+        env VX_STRICT_ENVIRONMENT=1 "$@" "$VEXIL" >"$VEXIL_LOG" 2>&1 &
         echo $! >"$E2E_TMP/vexil.pid"
         code=0
         wait $! || code=$?

@@ -36,11 +36,14 @@ int main(int argc, char** argv) {
     case vx::sdl::CommandAction::Run:
         break;
     }
-    // The window class that desktop entries match windows by (StartupWMClass).
+    // The environment changes here, before the first thread starts (core/environment.h):
+    // the window class that desktop entries match windows by (StartupWMClass), the
+    // compose table the input method reads as the display opens, the sound's stream role.
     setenv("SDL_VIDEO_X11_WMCLASS", program.appId.c_str(), 0);
+    vx::sdl::UseCodePageComposeTable();
+    vx::sdl::PrepareAudioEnvironment();
     // The fonts load, and the system font is realised, while the display opens.
     vx::gdi::PrepareText();
-    vx::sdl::UseCodePageComposeTable();
     std::string error;
     auto backend = vx::sdl::SdlBackend::Open(&error);
     if (!backend) {

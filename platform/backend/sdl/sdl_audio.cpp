@@ -285,15 +285,18 @@ class SdlSpeakerOutput : public hw::AudioSink {
 } // namespace
 
 // The speaker service owns the output; dropping it there closes the device.
-void StartAudioOutput() {
-    NameTheStream();
+void PrepareAudioEnvironment() {
     // SDL's PulseAudio driver passes no stream role; libpulse takes one from the
-    // environment, read when the driver connects. Set here, before other threads run.
+    // environment, read when the driver connects.
     std::string props = std::getenv("PULSE_PROP") ? std::getenv("PULSE_PROP") : "";
     if (props.find("media.role") == std::string::npos) {
         setenv("PULSE_PROP", (props.empty() ? "" : props + " ").append("media.role=event").c_str(),
                1);
     }
+}
+
+void StartAudioOutput() {
+    NameTheStream();
     hw::SetAudioSink(std::make_shared<SdlSpeakerOutput>());
 }
 

@@ -5,6 +5,9 @@
 
 namespace vx::sdl {
 
+// Gives the sound server's client library the stream's role through the environment. Call
+// before any other thread starts (core/environment.h).
+void PrepareAudioEnvironment();
 // Sends the emulated speaker to the default audio device. Call once after StartLayer;
 // StopLayer (or StopAudioOutput) releases the device. Initialises SDL's audio subsystem
 // when the first sound needs it.

@@ -114,6 +114,9 @@ std::unique_ptr<SdlBackend> SdlBackend::Open(std::string* error) {
     // layer's business.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // The click that activates a window reaches it, as on Windows (the layer asks the
+    // window with WM_MOUSEACTIVATE): SDL drops a click that comes just after the focus.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // Only a real desktop will do: SDL would otherwise fall back to its invisible
     // off-screen driver. SDL_VIDEODRIVER, when set, still chooses.
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
