@@ -2,8 +2,10 @@
 # Start-up on a busy machine: the program is started many times (three at once, with busy
 # loops of the test's own on other cores) and each start must show its main window; each
 # is then ended by SIGTERM, as a session's end does. A start that dies before its window
-# shows, or that ends by any other signal or code, is a crash. The environment rule's
-# check is on, so a late change of the environment also ends a start.
+# shows, or that ends by any other signal or code, is a crash. A watcher of the environment
+# rule is preloaded: a change of the environment while a second thread runs (what makes
+# the crash: glibc's getenv on another thread reads the environment as it is replaced)
+# ends the start at once, so a breach shows on every start, not only when the race is lost.
 . "$(dirname "$0")/lib.sh" "$@"
 STARTS=${VEXIL_START_LOOP_STARTS:-300}
 WORKERS=${VEXIL_START_LOOP_WORKERS:-3}
@@ -34,13 +36,15 @@ for ((i = 0; i < ${VEXIL_START_LOOP_PAD:-1000}; i++)); do
 done
 export XDG_CONFIG_HOME="$E2E_TMP/config" XDG_CACHE_HOME="$E2E_TMP/cache"
 export VX_STRICT_ENVIRONMENT=1
+RULE="$(cd "$(dirname "$VEXIL")/.." && pwd)/tests/e2e_environment_rule.so"
+[ -f "$RULE" ] || fail "no $RULE: build the tests first"
 mkdir -p "$XDG_CONFIG_HOME"
 
 # one_start LOG: starts the program, waits for its window, ends it; prints "ok" or what
 # went wrong.
 one_start() {
     local log=$1 pid code start
-    env "${PAD[@]}" "$VEXIL" >"$log" 2>&1 &
+    env LD_PRELOAD="$RULE" "${PAD[@]}" "$VEXIL" >"$log" 2>&1 &
     pid=$!
     start=$(date +%s%N)
     until xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; do
