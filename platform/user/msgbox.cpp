@@ -1,6 +1,7 @@
 // MessageBox: a dialog laid out from its text, icon and buttons, run modally.
 #include "core/program.h"
 #include "core/registry.h"
+#include "user/box_notification.h"
 #include "user/boxlog.h"
 #include "user/dialog_internal.h"
 #include "user/dialog_units.h"
@@ -60,6 +61,7 @@ struct BoxState {
     UINT type = 0;
     std::vector<ButtonSpec> buttons;
     int defaultIndex = 0;
+    uint32_t notification = 0; // the token of the box's desktop notification, or 0
 };
 
 // The state of each box that is up, by its window.
@@ -115,6 +117,29 @@ BOOL CALLBACK MessageBoxProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 } // namespace
+
+bool AnswerBoxNotification(uint32_t token, NotificationAnswer answer) {
+    auto& open = service<OpenBoxes>().byWindow;
+    auto it = std::find_if(open.begin(), open.end(), [&](const auto& kv) {
+        return token && kv.second->notification == token;
+    });
+    if (it == open.end()) {
+        return false;
+    }
+    HWND dlg(it->first);
+    if (answer == NotificationAnswer::Ok && HasButton(*it->second, IDOK)) {
+        PostMessage(dlg, WM_COMMAND, IDOK, MAKELPARAM(GetDlgItem(dlg, IDOK).value, BN_CLICKED));
+        return true;
+    }
+    // The box comes to the front with the focus, over its owner brought back first.
+    HWND owner = GetParent(dlg);
+    if (owner && IsIconic(owner)) {
+        ShowWindow(owner, SW_RESTORE);
+    }
+    ShowWindow(dlg, SW_RESTORE);
+    return true;
+}
+
 } // namespace vx
 
 using namespace vx;
@@ -205,6 +230,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if ((type & MB_SYSTEMMODAL) && registry().hasBackend()) {
         notification = registry().backend().showNotification(Program().name, body);
     }
+    box.notification = notification;
     int result = RunModalDialog(ProgramInstanceHandle(), &tmpl, owner, MessageBoxProc,
                                 reinterpret_cast<LPARAM>(&box), options, disableAll);
     if (notification) {

@@ -265,6 +265,38 @@ TEST_F(DialogFixture, SystemModalBoxIsADesktopNotificationWhileItIsOpen) {
     EXPECT_FALSE(shown[0].shown);
 }
 
+// A click on the notification brings the box to the front with the focus, over its owner
+// brought back from the taskbar; its OK action presses the box's OK. A notification whose
+// box has closed answers nothing.
+TEST_F(DialogFixture, TheNotificationBringsTheBoxBackAndPressesItsOk) {
+    Run([](HWND owner) {
+        MessageBox(owner, "Time Is Up!", "Vexil", MB_OK | MB_ICONEXCLAMATION | MB_SYSTEMMODAL);
+        return MessageBox(owner, "Again", "Vexil", MB_OK | MB_SYSTEMMODAL);
+    });
+    const vx::test::BoxRecord* box = h.openBox();
+    ASSERT_NE(box, nullptr);
+    HWND first = box->hwnd;
+    h.desktopMinimize(owner);
+    h.desktopFocus(nullptr);
+    ASSERT_TRUE(IsIconic(owner));
+    h.answerNotification(0, vx::NotificationAnswer::Activate);
+    EXPECT_FALSE(IsIconic(owner));
+    EXPECT_EQ(GetActiveWindow(), first);
+    EXPECT_EQ(GetFocus(), h.findChild(first, IDOK));
+    ASSERT_EQ(h.openBox(), box);
+
+    h.answerNotification(0, vx::NotificationAnswer::Ok);
+    EXPECT_EQ(box->result, IDOK);
+    ASSERT_NE(h.openBox(), nullptr);
+    EXPECT_EQ(h.openBox()->text, "Again");
+    EXPECT_FALSE(h.notifications()[0].shown);
+    h.answerNotification(0, vx::NotificationAnswer::Ok);
+    EXPECT_FALSE(done);
+    h.answerNotification(1, vx::NotificationAnswer::Ok);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(result, IDOK);
+}
+
 } // namespace
 
 namespace {

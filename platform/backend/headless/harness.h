@@ -9,6 +9,7 @@
 #pragma once
 
 #include "headless_backend.h"
+#include "user/box_notification.h"
 #include "user/boxlog.h"
 #include "windows.h"
 
@@ -144,6 +145,9 @@ class Harness {
     int presents(HWND topLevel) const;
     // Desktop notifications asked for so far, oldest first.
     std::vector<HeadlessBackend::Notification> notifications() const;
+    // The user answers notification number `index` (0: the oldest) on the desktop: clicks
+    // it, or chooses its OK action.
+    void answerNotification(size_t index, NotificationAnswer answer);
 
   private:
     void run(std::function<int()> body, bool loopAfter);

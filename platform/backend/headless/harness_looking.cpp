@@ -73,6 +73,15 @@ void Harness::answerBox(int result) {
     idle();
 }
 
+void Harness::answerNotification(size_t index, NotificationAnswer answer) {
+    {
+        std::lock_guard guard(impl_->lock);
+        // The backend's tokens count the notifications from 1.
+        AnswerBoxNotification(static_cast<uint32_t>(index + 1), answer);
+    }
+    idle();
+}
+
 uint32_t Harness::pixel(HWND hwnd, int x, int y) const {
     std::lock_guard guard(impl_->lock);
     PaintAll();

@@ -1,7 +1,13 @@
 #include "backend/sdl/desktop_notifier.h"
 
+#include "kernel/unique_fd.h"
+#include "user/box_notification.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -10,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace vx::sdl {
 namespace {
@@ -34,6 +41,7 @@ constexpr int kTypeArray = 'a';
 constexpr int kTypeVariant = 'v';
 constexpr int kTypeDictEntry = 'e';
 constexpr int kCallTimeoutMs = 3000;
+constexpr int kMessageSignal = 4;
 
 struct DBusApi {
     void (*errorInit)(DBusError*) = nullptr;
@@ -54,6 +62,19 @@ struct DBusApi {
     dbus_bool_t (*send)(DBusConnection*, DBusMessage*, uint32_t*) = nullptr;
     void (*flush)(DBusConnection*) = nullptr;
     dbus_bool_t (*getArgs)(DBusMessage*, DBusError*, int, ...) = nullptr;
+    dbus_bool_t (*iterInit)(DBusMessage*, DBusMessageIter*) = nullptr;
+    int (*iterArgType)(DBusMessageIter*) = nullptr;
+    void (*iterRecurse)(DBusMessageIter*, DBusMessageIter*) = nullptr;
+    void (*iterBasic)(DBusMessageIter*, void*) = nullptr;
+    dbus_bool_t (*iterNext)(DBusMessageIter*) = nullptr;
+    void (*addMatch)(DBusConnection*, const char*, DBusError*) = nullptr;
+    dbus_bool_t (*unixFd)(DBusConnection*, int*) = nullptr;
+    dbus_bool_t (*readWrite)(DBusConnection*, int) = nullptr;
+    DBusMessage* (*popMessage)(DBusConnection*) = nullptr;
+    int (*messageType)(DBusMessage*) = nullptr;
+    const char* (*interfaceOf)(DBusMessage*) = nullptr;
+    const char* (*memberOf)(DBusMessage*) = nullptr;
+    const char* (*senderOf)(DBusMessage*) = nullptr;
 };
 
 template <class F> bool Bind(void* handle, const char* name, F* slot) {
@@ -88,7 +109,20 @@ const DBusApi* LoadDBus() {
             Bind(h, "dbus_connection_send_with_reply_and_block", &api.sendWithReplyAndBlock) &&
             Bind(h, "dbus_connection_send", &api.send) &&
             Bind(h, "dbus_connection_flush", &api.flush) &&
-            Bind(h, "dbus_message_get_args", &api.getArgs);
+            Bind(h, "dbus_message_get_args", &api.getArgs) &&
+            Bind(h, "dbus_message_iter_init", &api.iterInit) &&
+            Bind(h, "dbus_message_iter_get_arg_type", &api.iterArgType) &&
+            Bind(h, "dbus_message_iter_recurse", &api.iterRecurse) &&
+            Bind(h, "dbus_message_iter_get_basic", &api.iterBasic) &&
+            Bind(h, "dbus_message_iter_next", &api.iterNext) &&
+            Bind(h, "dbus_bus_add_match", &api.addMatch) &&
+            Bind(h, "dbus_connection_get_unix_fd", &api.unixFd) &&
+            Bind(h, "dbus_connection_read_write", &api.readWrite) &&
+            Bind(h, "dbus_connection_pop_message", &api.popMessage) &&
+            Bind(h, "dbus_message_get_type", &api.messageType) &&
+            Bind(h, "dbus_message_get_interface", &api.interfaceOf) &&
+            Bind(h, "dbus_message_get_member", &api.memberOf) &&
+            Bind(h, "dbus_message_get_sender", &api.senderOf);
         if (!ok) {
             dlclose(h);
             return nullptr;
@@ -143,17 +177,32 @@ constexpr const char* kPath = "/org/freedesktop/Notifications";
 
 } // namespace
 
+// The answers the server sends back, in its signals.
+constexpr const char* kActionRule = "type='signal',interface='org.freedesktop.Notifications',"
+                                    "path='/org/freedesktop/Notifications'";
+constexpr const char* kDefaultAction = "default";
+constexpr const char* kOkAction = "ok";
+
 struct DesktopNotifier::Shared {
     struct Request {
         uint32_t token = 0;
         bool show = true;
         std::string summary, body;
     };
+    struct Answer {
+        uint32_t token;
+        NotificationAnswer answer;
+    };
 
     std::string appName, appIcon, desktopEntry;
     std::mutex lock;
     std::condition_variable wake;
     std::deque<Request> queue;
+    std::deque<Answer> answers;
+    // Written when a request is queued (for the thread) and when an answer is (for the
+    // program's wait).
+    kernel::UniqueFd requestEvent{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
+    kernel::UniqueFd answerEvent{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
     bool busy = false;
     bool stopping = false;
     bool started = false;
@@ -162,14 +211,26 @@ struct DesktopNotifier::Shared {
     // Thread side.
     const DBusApi* api = nullptr;
     DBusConnection* connection = nullptr;
+    bool serverHasActions = false;          // the server lists the "actions" capability
+    std::string server;                     // the server's unique bus name, from its first answer
     std::map<uint32_t, uint32_t> serverIds; // token -> the server's notification id
+
+    void wakeThread() {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(requestEvent.get(), &one, sizeof one);
+    }
 
     void run() {
         std::unique_lock guard(lock);
         for (;;) {
-            wake.wait(guard, [&] { return stopping || !queue.empty(); });
-            if (queue.empty()) {
+            if (queue.empty() && stopping) {
                 break;
+            }
+            if (queue.empty()) {
+                guard.unlock();
+                sleepUntilWork();
+                guard.lock();
+                continue;
             }
             Request request = std::move(queue.front());
             queue.pop_front();
@@ -180,11 +241,39 @@ struct DesktopNotifier::Shared {
             } else {
                 close(request.token);
             }
+            takeSignals();
             guard.lock();
             busy = false;
             wake.notify_all();
         }
+        guard.unlock();
         disconnect();
+    }
+
+    // Sleeps until a request is queued or the bus has something to read (the server's
+    // answers to the notifications shown), and reads what the bus has.
+    void sleepUntilWork() {
+        int busFd = -1;
+        if (connection && !api->unixFd(connection, &busFd)) {
+            busFd = -1;
+        }
+        pollfd fds[2] = {{requestEvent.get(), POLLIN, 0}, {busFd, POLLIN, 0}};
+        int ready = poll(fds, busFd >= 0 ? 2 : 1, -1);
+        if (ready <= 0) {
+            return;
+        }
+        if (fds[0].revents & POLLIN) {
+            uint64_t count = 0;
+            [[maybe_unused]] ssize_t n = read(requestEvent.get(), &count, sizeof count);
+        }
+        if (busFd >= 0 && fds[1].revents) {
+            // Reads what is there without waiting; a bus that went away is let go.
+            if (!api->readWrite(connection, 0) || !api->isConnected(connection)) {
+                disconnect();
+                return;
+            }
+            takeSignals();
+        }
     }
 
     bool connect() {
@@ -209,6 +298,11 @@ struct DesktopNotifier::Shared {
             disconnect();
             return false;
         }
+        // Servers send the answers to every listener or to the notification's sender;
+        // the rule lets the first kind in.
+        ErrorScope matchError(*api);
+        api->addMatch(connection, kActionRule, matchError.get());
+        serverHasActions = askForActions();
         return true;
     }
 
@@ -218,6 +312,34 @@ struct DesktopNotifier::Shared {
             api->connectionUnref(connection);
             connection = nullptr;
         }
+        serverIds.clear();
+        server.clear();
+    }
+
+    // Whether the server lists "actions" among its capabilities (GetCapabilities).
+    bool askForActions() {
+        MessageRef call{*api, api->newMethodCall(kService, kPath, kService, "GetCapabilities")};
+        if (!call.message) {
+            return false;
+        }
+        ErrorScope error(*api);
+        MessageRef reply{*api, api->sendWithReplyAndBlock(connection, call.message, kCallTimeoutMs,
+                                                          error.get())};
+        DBusMessageIter args{}, list{};
+        if (!reply.message || !api->iterInit(reply.message, &args) ||
+            api->iterArgType(&args) != kTypeArray) {
+            return false;
+        }
+        api->iterRecurse(&args, &list);
+        while (api->iterArgType(&list) == kTypeString) {
+            const char* capability = nullptr;
+            api->iterBasic(&list, &capability);
+            if (capability && std::string(capability) == "actions") {
+                return true;
+            }
+            api->iterNext(&list);
+        }
+        return false;
     }
 
     void notify(const Request& request) {
@@ -236,6 +358,8 @@ struct DesktopNotifier::Shared {
         if (reply.message &&
             api->getArgs(reply.message, argsError.get(), kTypeUint32, &id, kTypeInvalid) && id) {
             serverIds[request.token] = id;
+            const char* sender = api->senderOf(reply.message);
+            server = sender ? sender : "";
         }
     }
 
@@ -254,6 +378,7 @@ struct DesktopNotifier::Shared {
                   api->appendBasic(&args, kTypeString, &summary) &&
                   api->appendBasic(&args, kTypeString, &body) &&
                   api->openContainer(&args, kTypeArray, "s", &actions) &&
+                  (!serverHasActions || appendActions(&actions)) &&
                   api->closeContainer(&args, &actions) &&
                   api->openContainer(&args, kTypeArray, "{sv}", &hints);
         if (!ok) {
@@ -265,6 +390,17 @@ struct DesktopNotifier::Shared {
              appendHint(&hints, "desktop-entry", kTypeString, "s", &entry) &&
              api->closeContainer(&args, &hints) && api->appendBasic(&args, kTypeInt32, &expires);
         return ok;
+    }
+
+    // The click on the notification (the default action) and an OK button: key, label.
+    bool appendActions(DBusMessageIter* actions) {
+        const char* texts[] = {kDefaultAction, "Show", kOkAction, "OK"};
+        for (const char*& text : texts) {
+            if (!api->appendBasic(actions, kTypeString, &text)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     bool appendHint(DBusMessageIter* hints, const char* key, int type, const char* signature,
@@ -298,6 +434,55 @@ struct DesktopNotifier::Shared {
             api->flush(connection);
         }
     }
+
+    // Takes the messages the bus has queued: the server's ActionInvoked signals become
+    // answers for the program's wait; NotificationClosed forgets a notification.
+    void takeSignals() {
+        if (!connection) {
+            return;
+        }
+        while (DBusMessage* raw = api->popMessage(connection)) {
+            MessageRef message{*api, raw};
+            const char* interface = api->interfaceOf(raw);
+            const char* member = api->memberOf(raw);
+            const char* sender = api->senderOf(raw);
+            if (api->messageType(raw) != kMessageSignal || !interface || !member ||
+                std::string(interface) != kService || !sender || server != sender) {
+                continue;
+            }
+            std::string name = member;
+            if (name == "ActionInvoked") {
+                actionInvoked(raw);
+            } else if (name == "NotificationClosed") {
+                uint32_t id = 0;
+                ErrorScope error(*api);
+                if (api->getArgs(raw, error.get(), kTypeUint32, &id, kTypeInvalid)) {
+                    std::erase_if(serverIds, [&](const auto& kv) { return kv.second == id; });
+                }
+            }
+        }
+    }
+
+    void actionInvoked(DBusMessage* signal) {
+        uint32_t id = 0;
+        const char* key = nullptr;
+        ErrorScope error(*api);
+        if (!api->getArgs(signal, error.get(), kTypeUint32, &id, kTypeString, &key, kTypeInvalid) ||
+            !key) {
+            return;
+        }
+        auto it = std::find_if(serverIds.begin(), serverIds.end(),
+                               [&](const auto& kv) { return kv.second == id; });
+        std::string action = key;
+        if (it == serverIds.end() || (action != kDefaultAction && action != kOkAction)) {
+            return;
+        }
+        std::lock_guard guard(lock);
+        answers.push_back({it->first, action == kOkAction ? NotificationAnswer::Ok
+                                                          : NotificationAnswer::Activate});
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = write(answerEvent.get(), &one, sizeof one);
+    }
 };
 
 DesktopNotifier::DesktopNotifier(std::string appName, std::string appIcon, std::string desktopEntry)
@@ -307,10 +492,34 @@ DesktopNotifier::DesktopNotifier(std::string appName, std::string appIcon, std::
     shared_->desktopEntry = std::move(desktopEntry);
 }
 
+void DesktopNotifier::prepare(std::vector<pollfd>& fds, int64_t&) {
+    if (shared_->started && shared_->answerEvent.valid()) {
+        fds.push_back({shared_->answerEvent.get(), POLLIN, 0});
+    }
+}
+
+bool DesktopNotifier::dispatch(const pollfd* fds, size_t count) {
+    if (count == 0 || !(fds[0].revents & POLLIN)) {
+        return false;
+    }
+    uint64_t value = 0;
+    [[maybe_unused]] ssize_t n = read(shared_->answerEvent.get(), &value, sizeof value);
+    std::deque<Shared::Answer> answers;
+    {
+        std::lock_guard guard(shared_->lock);
+        answers.swap(shared_->answers);
+    }
+    bool acted = false;
+    for (const Shared::Answer& a : answers) {
+        acted = AnswerBoxNotification(a.token, a.answer) || acted;
+    }
+    return acted;
+}
+
 DesktopNotifier::~DesktopNotifier() {
     std::unique_lock guard(shared_->lock);
     shared_->stopping = true;
-    shared_->wake.notify_all();
+    shared_->wakeThread();
     if (!shared_->started) {
         return;
     }
@@ -327,7 +536,7 @@ uint32_t DesktopNotifier::show(const std::string& summary, const std::string& bo
         shared_->started = true;
         std::thread([shared = shared_] { shared->run(); }).detach();
     }
-    shared_->wake.notify_all();
+    shared_->wakeThread();
     return token;
 }
 
@@ -337,7 +546,7 @@ void DesktopNotifier::withdraw(uint32_t token) {
         return;
     }
     shared_->queue.push_back({token, false, {}, {}});
-    shared_->wake.notify_all();
+    shared_->wakeThread();
 }
 
 } // namespace vx::sdl

@@ -669,6 +669,9 @@ void SdlBackend::restoreWindow(uint32_t native) {
     if (!window) {
         return;
     }
+    // SDL's flags are as fresh as its last look at the display: the desktop may have
+    // minimised the window since (a restore from a notification's click, say).
+    SDL_PumpEvents();
     Uint32 flags = SDL_GetWindowFlags(window->get());
     if (flags & SDL_WINDOW_HIDDEN) {
         SDL_ShowWindow(window->get());

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The alarm's desktop notification answers back, on a private session bus with a
+# notification server that has actions (dunst): the notification offers its default action
+# and an OK action; clicking it brings the alarm box back to the front with the focus,
+# and its OK action presses the box's OK, which ends the alarm.
+. "$(dirname "$0")/lib.sh" "$@"
+
+BUS_PIDS=()
+stop_bus() {
+    local pid
+    for pid in "${BUS_PIDS[@]}"; do
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    e2e_cleanup
+}
+trap stop_bus EXIT
+
+start_desktop
+dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus" \
+    >"$E2E_TMP/bus.log" 2>&1 &
+BUS_PIDS=($!)
+poll_until 10 test -s "$E2E_TMP/bus" || fail "no session bus"
+export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$E2E_TMP/bus")
+dbus-monitor "interface='org.freedesktop.Notifications'" >"$E2E_TMP/monitor.log" 2>&1 &
+BUS_PIDS=($! "${BUS_PIDS[@]}")
+# dunst's menu of a notification's actions runs this in place of dmenu: it picks OK.
+mkdir -p "$E2E_TMP/dunst-config/dunst"
+cat >"$E2E_TMP/pick-ok" <<'PICK'
+#!/bin/sh
+tee -a "$(dirname "$0")/menu.log" | grep -m1 '^#OK'
+PICK
+chmod +x "$E2E_TMP/pick-ok"
+printf '[global]\n    dmenu = %s\n' "$E2E_TMP/pick-ok" >"$E2E_TMP/dunst-config/dunst/dunstrc"
+XDG_CONFIG_HOME="$E2E_TMP/dunst-config" dunst >"$E2E_TMP/dunst.log" 2>&1 &
+BUS_PIDS=($! "${BUS_PIDS[@]}")
+server_up() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications |
+        grep -q "boolean true"
+}
+poll_until 10 server_up || fail "the notification server did not start: $(cat "$E2E_TMP/dunst.log")"
+
+start_vexil SDL_AUDIODRIVER=dummy
+main=$(wait_for_window Vexil)
+start_one_second_countdown "$main"
+box=$(wait_for_window Vexil 10 "$main")
+
+notify_has_actions() {
+    awk '/member=Notify$/ {on=1} on && /^ *int32/ {exit} on {print}' "$E2E_TMP/monitor.log" |
+        tr -d '\n' | grep -Eq 'array \[ *string "default" *string "[^"]+" *string "ok" *string "OK" *\]'
+}
+poll_until 10 notify_has_actions || fail "the Notify call offers no actions: $(cat "$E2E_TMP/monitor.log")"
+poll_until 10 sh -c "[ \"\$(dunstctl count displayed)\" -ge 1 ]" || fail "dunst shows no notification"
+
+# The box goes away to the taskbar; a click on the notification brings it back in front.
+hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+xdotool windowminimize "$box"
+poll_until 10 hidden "$box" || fail "the box was not minimised"
+dunstctl action 0
+poll_until 10 active_is "$box" || fail "a click on the notification did not bring the box back: $(cat "$E2E_TMP/monitor.log")"
+! hidden "$box" || fail "the box is still minimised"
+program_running || fail "the program ended"
+! window_gone "$box" || fail "the box closed on a click of the notification"
+key "$box" Return
+poll_until 10 window_gone "$box" || fail "Enter did not close the alarm box"
+
+# The next alarm's notification: its OK in the server's menu closes the box.
+start_one_second_countdown "$main"
+box=$(wait_for_window Vexil 10 "$main")
+poll_until 10 sh -c "[ \"\$(dunstctl count displayed)\" -ge 1 ]" || fail "dunst shows no second notification"
+dunstctl context
+poll_until 10 window_gone "$box" ||
+    fail "the notification's OK did not close the box: menu $(cat "$E2E_TMP/menu.log" 2>/dev/null); $(cat "$E2E_TMP/monitor.log")"
+program_running || fail "the program ended"
+has_window_titled Vexil || fail "the main window is gone"
+echo "ok"
