@@ -11,30 +11,36 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // Set before the first text is laid out: the font configuration is loaded once a process.
-const bool g_fontsPinned = [] {
-    fs::path dir = fs::path(VX_BINARY_DIR) / "fonts-missing";
-    fs::path fonts = dir / "fonts";
-    fs::create_directories(fonts);
-    for (const char* name :
-         {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansCondensed-Bold.ttf"}) {
-        fs::path link = fonts / name;
-        fs::remove(link);
-        fs::create_symlink(fs::path("/usr/share/fonts/truetype/dejavu") / name, link);
+// Each process (ctest runs the tests side by side) has a folder of its own.
+struct PinnedFonts {
+    fs::path dir = fs::path(VX_BINARY_DIR) / ("fonts-missing-" + std::to_string(getpid()));
+    PinnedFonts() {
+        fs::path fonts = dir / "fonts";
+        fs::create_directories(fonts);
+        for (const char* name :
+             {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansCondensed-Bold.ttf"}) {
+            fs::create_symlink(fs::path("/usr/share/fonts/truetype/dejavu") / name, fonts / name);
+        }
+        fs::path conf = dir / "fonts.conf";
+        std::ofstream(conf)
+            << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
+               "<fontconfig>\n  <dir>"
+            << fonts.string() << "</dir>\n  <cachedir>" << (dir / "cache").string()
+            << "</cachedir>\n</fontconfig>\n";
+        setenv("FONTCONFIG_FILE", conf.c_str(), 1);
     }
-    fs::path conf = dir / "fonts.conf";
-    std::ofstream(conf) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
-                           "<fontconfig>\n  <dir>"
-                        << fonts.string() << "</dir>\n  <cachedir>" << (dir / "cache").string()
-                        << "</cachedir>\n</fontconfig>\n";
-    setenv("FONTCONFIG_FILE", conf.c_str(), 1);
-    return true;
-}();
+    ~PinnedFonts() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+} g_pinnedFonts;
 
 HFONT Font(const char* face, int weight) {
     return CreateFont(-13, 0, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
