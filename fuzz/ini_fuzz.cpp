@@ -48,7 +48,7 @@ Values readAll(const IniDocument& doc) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    IniDocument doc = IniDocument::parse(text);
+    IniDocument doc = IniDocument::parse(std::string(text));
     check(doc.serialize() == text, "an unchanged file serialises to its own bytes");
     Values before = readAll(doc);
 

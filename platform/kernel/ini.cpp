@@ -2,6 +2,9 @@
 
 #include "kernel/ansi.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace vx::kernel {
 
 namespace {
@@ -16,6 +19,39 @@ bool HoldsLineBreak(std::string_view s) {
     return s.find_first_of("\r\n") != s.npos;
 }
 
+// The end of the line that starts at `start`: its '\n', or the end of the text.
+size_t LineEnd(std::string_view text, size_t start) {
+    const void* lf = std::memchr(text.data() + start, '\n', text.size() - start);
+    return lf ? static_cast<size_t>(static_cast<const char*>(lf) - text.data()) : text.size();
+}
+
+enum class LineType { Other, Section, Key };
+
+// What the line at `start` is, and where the next line starts. A blank line costs one
+// look at each of its bytes.
+LineType Classify(std::string_view text, size_t start, size_t& next) {
+    size_t i = start;
+    while (i < text.size() && IsBlank(text[i])) {
+        ++i;
+    }
+    if (i == text.size() || text[i] == '\n') {
+        next = i == text.size() ? i : i + 1;
+        return LineType::Other;
+    }
+    char first = text[i];
+    size_t end = LineEnd(text, i);
+    next = end == text.size() ? end : end + 1;
+    if (first == ';') {
+        return LineType::Other;
+    }
+    if (first == '[') {
+        return LineType::Section;
+    }
+    // A key needs a name before its '=': the first byte that is not blank is not the '='.
+    bool hasEquals = first != '=' && std::memchr(text.data() + i, '=', end - i) != nullptr;
+    return hasEquals ? LineType::Key : LineType::Other;
+}
+
 } // namespace
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -28,84 +64,66 @@ std::string_view TrimBlanks(std::string_view s) {
     return s;
 }
 
-std::string_view IniDocument::Line::name() const {
-    std::string_view t = TrimBlanks(text);
-    if (type == LineType::Section) {
+std::string_view IniDocument::body(Line line) const {
+    size_t start = offsetOf(line);
+    size_t end = LineEnd(text_, start);
+    if (end < text_.size() && end > start && text_[end - 1] == '\r') {
+        --end;
+    }
+    return std::string_view(text_).substr(start, end - start);
+}
+
+size_t IniDocument::nextLine(size_t start) const {
+    size_t end = LineEnd(text_, start);
+    return end == text_.size() ? end : end + 1;
+}
+
+std::string_view IniDocument::nameOf(Line line) const {
+    std::string_view t = TrimBlanks(body(line));
+    if (isSection(line)) {
         t.remove_prefix(1);
         return TrimBlanks(t.substr(0, t.find(']')));
     }
-    if (type == LineType::Key) {
-        return TrimBlanks(t.substr(0, t.find('=')));
-    }
-    return {};
+    return TrimBlanks(t.substr(0, t.find('=')));
 }
 
-std::string_view IniDocument::Line::value() const {
-    std::string_view t = text;
+std::string_view IniDocument::valueOf(Line line) const {
+    std::string_view t = body(line);
     size_t eq = t.find('=');
     return eq == t.npos ? std::string_view{} : TrimBlanks(t.substr(eq + 1));
 }
 
-IniDocument::Line IniDocument::classify(std::string text, std::string end) {
-    Line line{std::move(text), std::move(end), LineType::Other};
-    std::string_view t = TrimBlanks(line.text);
-    if (t.empty() || t.front() == ';') {
-        return line;
-    }
-    if (t.front() == '[') {
-        line.type = LineType::Section;
-    } else if (size_t eq = t.find('='); eq != t.npos && !TrimBlanks(t.substr(0, eq)).empty()) {
-        line.type = LineType::Key;
-    }
-    return line;
-}
-
-IniDocument IniDocument::parse(std::string_view text) {
+IniDocument IniDocument::parse(std::string text) {
     IniDocument doc;
-    if (text.starts_with(kBom)) {
-        doc.bom_ = true;
-        text.remove_prefix(kBom.size());
+    doc.text_ = std::move(text);
+    std::string_view all = doc.text_;
+    if (all.starts_with(kBom)) {
+        doc.start_ = kBom.size();
     }
-    bool newlineSeen = false;
-    while (!text.empty()) {
-        size_t lf = text.find('\n');
-        std::string_view body = text.substr(0, lf);
-        std::string end;
-        if (lf != text.npos) {
-            end = "\n";
-            if (body.ends_with('\r')) {
-                body.remove_suffix(1);
-                end = "\r\n";
-            }
-            if (!newlineSeen) {
-                doc.newline_ = end;
-                newlineSeen = true;
-            }
-            text.remove_prefix(lf + 1);
-        } else {
-            text = {};
+    if (size_t lf = all.find('\n', doc.start_); lf != all.npos) {
+        doc.newline_ = lf > doc.start_ && all[lf - 1] == '\r' ? "\r\n" : "\n";
+    }
+    // Two passes, counting and then filling, so that the index takes exactly its size.
+    size_t limit = std::min(all.size(), kMaxSize);
+    size_t count = 0;
+    for (size_t at = doc.start_, next = 0; at < limit; at = next) {
+        count += Classify(all, at, next) != LineType::Other;
+    }
+    doc.lines_.reserve(count);
+    for (size_t at = doc.start_, next = 0; at < limit; at = next) {
+        LineType type = Classify(all, at, next);
+        if (type != LineType::Other) {
+            Line offset = static_cast<Line>(at);
+            doc.lines_.push_back(type == LineType::Section ? offset | kSectionBit : offset);
         }
-        doc.lines_.push_back(classify(std::string(body), std::move(end)));
     }
     return doc;
-}
-
-std::string IniDocument::serialize() const {
-    std::string out;
-    if (bom_) {
-        out += kBom;
-    }
-    for (const Line& line : lines_) {
-        out += line.text;
-        out += line.end;
-    }
-    return out;
 }
 
 size_t IniDocument::findSection(std::string_view section) const {
     section = TrimBlanks(section);
     for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].type == LineType::Section && AnsiEqualNoCase(lines_[i].name(), section)) {
+        if (isSection(lines_[i]) && AnsiEqualNoCase(nameOf(lines_[i]), section)) {
             return i;
         }
     }
@@ -114,7 +132,7 @@ size_t IniDocument::findSection(std::string_view section) const {
 
 size_t IniDocument::sectionEnd(size_t header) const {
     size_t i = header + 1;
-    while (i < lines_.size() && lines_[i].type != LineType::Section) {
+    while (i < lines_.size() && !isSection(lines_[i])) {
         ++i;
     }
     return i;
@@ -124,7 +142,7 @@ size_t IniDocument::findKey(size_t header, std::string_view key) const {
     key = TrimBlanks(key);
     size_t end = sectionEnd(header);
     for (size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].type == LineType::Key && AnsiEqualNoCase(lines_[i].name(), key)) {
+        if (AnsiEqualNoCase(nameOf(lines_[i]), key)) {
             return i;
         }
     }
@@ -141,7 +159,7 @@ std::optional<std::string_view> IniDocument::value(std::string_view section,
     if (at == std::string_view::npos) {
         return std::nullopt;
     }
-    return lines_[at].value();
+    return valueOf(lines_[at]);
 }
 
 std::vector<std::string_view> IniDocument::keyNames(std::string_view section) const {
@@ -152,29 +170,47 @@ std::vector<std::string_view> IniDocument::keyNames(std::string_view section) co
     }
     size_t end = sectionEnd(header);
     for (size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].type == LineType::Key) {
-            names.push_back(lines_[i].name());
-        }
+        names.push_back(nameOf(lines_[i]));
     }
     return names;
 }
 
 std::vector<std::string_view> IniDocument::sectionNames() const {
     std::vector<std::string_view> names;
-    for (const Line& line : lines_) {
-        if (line.type == LineType::Section) {
-            names.push_back(line.name());
+    for (Line line : lines_) {
+        if (isSection(line)) {
+            names.push_back(nameOf(line));
         }
     }
     return names;
 }
 
-void IniDocument::insertLine(size_t at, std::string text) {
-    // The line before the new one must end, even when it was the file's unended last line.
-    if (at > 0 && lines_[at - 1].end.empty()) {
-        lines_[at - 1].end = newline_;
+bool IniDocument::fits(size_t length, size_t added) const {
+    return text_.size() - length + added <= kMaxSize;
+}
+
+void IniDocument::splice(size_t at, size_t length, std::string_view with, size_t firstMoved) {
+    size_t size = text_.size() - length + with.size();
+    if (size > text_.capacity()) {
+        text_.reserve(size + size / 8); // room for the next few writes
     }
-    lines_.insert(lines_.begin() + static_cast<ptrdiff_t>(at), classify(std::move(text), newline_));
+    text_.replace(at, length, with);
+    auto delta = static_cast<Line>(with.size() - length); // wraps for a shorter line
+    for (size_t i = firstMoved; i < lines_.size(); ++i) {
+        lines_[i] += delta;
+    }
+}
+
+std::string_view IniDocument::lastLine() const {
+    std::string_view all = std::string_view(text_).substr(start_);
+    if (all.empty()) {
+        return {};
+    }
+    if (all.back() == '\n') {
+        all.remove_suffix(1);
+    }
+    size_t lf = all.rfind('\n');
+    return lf == all.npos ? all : all.substr(lf + 1);
 }
 
 bool IniDocument::setValue(std::string_view section, std::string_view key, std::string_view value) {
@@ -186,30 +222,79 @@ bool IniDocument::setValue(std::string_view section, std::string_view key, std::
         return false;
     }
     std::string keyLine = std::string(key) + "=" + std::string(value);
+    // A line added after the file's unended last line ends that line first.
+    bool unended = text_.size() > start_ && text_.back() != '\n';
     size_t header = findSection(section);
     if (header == std::string_view::npos) {
-        bool separate = !lines_.empty() && !TrimBlanks(lines_.back().text).empty();
-        if (separate) {
-            insertLine(lines_.size(), "");
+        std::string added = unended ? newline_ : "";
+        if (!TrimBlanks(lastLine()).empty()) {
+            added += newline_; // a blank line before the new section
         }
-        insertLine(lines_.size(), "[" + std::string(section) + "]");
-        insertLine(lines_.size(), std::move(keyLine));
+        size_t sectionAt = text_.size() + added.size();
+        added += "[" + std::string(section) + "]" + newline_;
+        size_t keyAt = text_.size() + added.size();
+        added += keyLine + newline_;
+        if (!fits(0, added.size())) {
+            return false;
+        }
+        splice(text_.size(), 0, added, lines_.size());
+        lines_.push_back(static_cast<Line>(sectionAt) | kSectionBit);
+        lines_.push_back(static_cast<Line>(keyAt));
         return true;
     }
     if (size_t at = findKey(header, key); at != std::string_view::npos) {
         // The line becomes "name=value", keeping the line's own spelling of the name.
-        lines_[at].text = std::string(lines_[at].name()) + "=" + std::string(value);
+        std::string_view old = body(lines_[at]);
+        std::string line = std::string(nameOf(lines_[at])) + "=" + std::string(value);
+        if (!fits(old.size(), line.size())) {
+            return false;
+        }
+        splice(offsetOf(lines_[at]), old.size(), line, at + 1);
         return true;
     }
-    size_t lastKey = header;
-    size_t end = sectionEnd(header);
-    for (size_t i = header + 1; i < end; ++i) {
-        if (lines_[i].type == LineType::Key) {
-            lastKey = i;
-        }
+    size_t last = sectionEnd(header) - 1; // the section's last key, or its header
+    size_t insertAt = nextLine(offsetOf(lines_[last]));
+    bool endFirst = unended && insertAt == text_.size();
+    std::string added = (endFirst ? newline_ : "") + keyLine + newline_;
+    if (!fits(0, added.size())) {
+        return false;
     }
-    insertLine(lastKey + 1, std::move(keyLine));
+    splice(insertAt, 0, added, last + 1);
+    size_t keyAt = insertAt + (endFirst ? newline_.size() : 0);
+    lines_.insert(lines_.begin() + static_cast<ptrdiff_t>(last + 1), static_cast<Line>(keyAt));
     return true;
+}
+
+void IniDocument::eraseRanges(const std::vector<std::pair<size_t, size_t>>& ranges) {
+    if (ranges.empty()) {
+        return;
+    }
+    // One pass over the text and one over the index, however many ranges there are.
+    size_t out = ranges.front().first;
+    for (size_t r = 0; r < ranges.size(); ++r) {
+        size_t keepFrom = ranges[r].second;
+        size_t keepTo = r + 1 < ranges.size() ? ranges[r + 1].first : text_.size();
+        std::copy(text_.begin() + static_cast<ptrdiff_t>(keepFrom),
+                  text_.begin() + static_cast<ptrdiff_t>(keepTo),
+                  text_.begin() + static_cast<ptrdiff_t>(out));
+        out += keepTo - keepFrom;
+    }
+    text_.resize(out);
+    size_t kept = 0;
+    size_t removed = 0; // bytes removed before the current line
+    size_t r = 0;
+    for (Line line : lines_) {
+        size_t at = offsetOf(line);
+        while (r < ranges.size() && ranges[r].second <= at) {
+            removed += ranges[r].second - ranges[r].first;
+            ++r;
+        }
+        if (r < ranges.size() && ranges[r].first <= at) {
+            continue; // inside a removed range
+        }
+        lines_[kept++] = static_cast<Line>(at - removed) | (line & kSectionBit);
+    }
+    lines_.resize(kept);
 }
 
 bool IniDocument::removeKey(std::string_view section, std::string_view key) {
@@ -217,22 +302,32 @@ bool IniDocument::removeKey(std::string_view section, std::string_view key) {
     if (header == std::string_view::npos) {
         return false;
     }
-    bool removed = false;
-    for (size_t at; (at = findKey(header, key)) != std::string_view::npos;) {
-        lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(at));
-        removed = true;
+    key = TrimBlanks(key);
+    std::vector<std::pair<size_t, size_t>> ranges;
+    size_t end = sectionEnd(header);
+    for (size_t i = header + 1; i < end; ++i) {
+        if (AnsiEqualNoCase(nameOf(lines_[i]), key)) {
+            size_t at = offsetOf(lines_[i]);
+            ranges.emplace_back(at, nextLine(at));
+        }
     }
-    return removed;
+    eraseRanges(ranges);
+    return !ranges.empty();
 }
 
 bool IniDocument::removeSection(std::string_view section) {
-    bool removed = false;
-    for (size_t header; (header = findSection(section)) != std::string_view::npos;) {
-        lines_.erase(lines_.begin() + static_cast<ptrdiff_t>(header),
-                     lines_.begin() + static_cast<ptrdiff_t>(sectionEnd(header)));
-        removed = true;
+    section = TrimBlanks(section);
+    std::vector<std::pair<size_t, size_t>> ranges;
+    for (size_t i = 0; i < lines_.size(); i = sectionEnd(i)) {
+        if (!isSection(lines_[i]) || !AnsiEqualNoCase(nameOf(lines_[i]), section)) {
+            continue;
+        }
+        size_t end = sectionEnd(i);
+        ranges.emplace_back(offsetOf(lines_[i]),
+                            end < lines_.size() ? offsetOf(lines_[end]) : text_.size());
     }
-    return removed;
+    eraseRanges(ranges);
+    return !ranges.empty();
 }
 
 } // namespace vx::kernel

@@ -56,8 +56,13 @@ LoadResult ReadProfileFile(const std::string& path, std::string& text, FileStamp
     if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return LoadResult::Failed;
     }
+    // A file longer than a profile can hold is not read (it would not be written back).
+    if (static_cast<unsigned long long>(st.st_size) > IniDocument::kMaxSize) {
+        return LoadResult::Failed;
+    }
     text.clear();
-    if (!ReadAll(fd.get(), text)) {
+    text.reserve(static_cast<size_t>(st.st_size));
+    if (!ReadAll(fd.get(), text, IniDocument::kMaxSize)) {
         return LoadResult::Failed;
     }
     stamp = StampOf(st);
@@ -199,7 +204,7 @@ class ProfileStore : public Service {
             return result;
         }
         Entry& entry = cache_[path];
-        entry = Entry{stamp, IniDocument::parse(text)};
+        entry = Entry{stamp, IniDocument::parse(std::move(text))};
         doc = &entry.doc;
         return LoadResult::Loaded;
     }

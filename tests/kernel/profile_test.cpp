@@ -1,5 +1,6 @@
 #include "fault_fs.h"
 #include "harness.h"
+#include "kernel/ini.h"
 #include "kernel_fixture.h"
 #include "vx_program.h"
 #include "windows.h"
@@ -207,6 +208,34 @@ TEST_F(ProfileTest, DamagedFileLoadsAndSurvivesAWrite) {
     expected.insert(expected.find("=x\n") + 3, "VERBOSE=1\r\n");
     EXPECT_EQ(iniText(), expected);
     EXPECT_EQ(GetPrivateProfileInt("VEXIL", "VERBOSE", 0, kIni), 1);
+}
+
+// The document is the file's bytes and an index of its headers and keys: blank and comment
+// lines take no room of their own, and removals and inserts keep the index on its lines.
+TEST(IniDocumentTest, OnlyHeadersAndKeysAreIndexed) {
+    std::string filler;
+    for (int i = 0; i < 1000; ++i) {
+        filler += i % 2 ? "\n" : "; comment\r\n";
+    }
+    std::string text = "[A]\nk=1\n" + filler + "dup=1\n[B]\ndup=2\n" + filler + "[a]\nx=3\n" +
+                       "[A]\ndup=4\n[C]\nk=5";
+    vx::kernel::IniDocument doc = vx::kernel::IniDocument::parse(text);
+    EXPECT_EQ(doc.indexedLines(), 11u);
+    EXPECT_EQ(doc.serialize(), text);
+    // Every duplicate of the section goes ("[A]" and "[a]"), in one pass.
+    EXPECT_TRUE(doc.removeSection("a"));
+    EXPECT_EQ(doc.serialize(), "[B]\ndup=2\n" + filler + "[C]\nk=5");
+    EXPECT_EQ(doc.indexedLines(), 4u);
+    EXPECT_TRUE(doc.setValue("B", "new", "6"));
+    EXPECT_TRUE(doc.setValue("B", "dup", "longer value"));
+    EXPECT_TRUE(doc.setValue("C", "k", ""));
+    EXPECT_EQ(doc.value("C", "k"), "");
+    EXPECT_EQ(doc.value("B", "new"), "6");
+    EXPECT_EQ(doc.serialize(), "[B]\ndup=longer value\nnew=6\n" + filler + "[C]\nk=");
+    EXPECT_TRUE(doc.removeKey("b", "DUP"));
+    EXPECT_EQ(doc.keyNames("B"), std::vector<std::string_view>{"new"});
+    EXPECT_EQ(doc.sectionNames(), (std::vector<std::string_view>{"B", "C"}));
+    EXPECT_EQ(doc.indexedLines(), 4u);
 }
 
 TEST_F(ProfileTest, KeyAddedAfterUnendedLastLine) {
