@@ -15,52 +15,119 @@ namespace vx::kernel {
 
 namespace {
 
-// The file that a write must replace: the target of a symbolic link, not the link.
-std::string ReplacementTarget(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        std::error_code error;
-        std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-        if (!error) {
-            return target.string();
-        }
-    }
-    return path;
+// The directory part of a path, "." for a bare name.
+std::string DirectoryOf(const std::string& path) {
+    std::string dir = std::filesystem::path(path).parent_path().string();
+    return dir.empty() ? "." : dir;
 }
 
-// Whether a temporary name of `base` (".<base>.<pid>.<n>.tmp") was left by a process that
-// no longer runs.
-bool IsStaleTemporary(std::string_view name, std::string_view base) {
-    if (name.size() < base.size() + 7 || name[0] != '.' || name.substr(1, base.size()) != base ||
-        name[base.size() + 1] != '.' || !name.ends_with(".tmp")) {
-        return false;
+// Why the symbolic link `link` may not be followed, or 0. A link in a sticky directory that
+// everyone may write (/tmp) is followed only when its owner is this process's user or the
+// directory's owner: the kernel's protected_symlinks rule, kept whatever the system's
+// setting, since the program resolves its links itself.
+int LinkFollowError(const std::string& link, const struct stat& linkStat) {
+    struct stat dir {};
+    if (::stat(DirectoryOf(link).c_str(), &dir) != 0) {
+        return errno;
     }
-    std::string_view middle = name.substr(base.size() + 2, name.size() - base.size() - 6);
-    size_t dot = middle.find('.');
-    if (dot == middle.npos || dot + 1 == middle.size()) {
-        return false;
-    }
-    pid_t pid = 0;
-    auto [end, error] = std::from_chars(middle.data(), middle.data() + dot, pid);
-    if (error != std::errc() || end != middle.data() + dot || pid <= 0) {
-        return false;
-    }
-    for (char c : middle.substr(dot + 1)) {
-        if (c < '0' || c > '9') {
+    bool guarded = (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH);
+    bool trusted = linkStat.st_uid == ::geteuid() || linkStat.st_uid == dir.st_uid;
+    return guarded && !trusted ? EACCES : 0;
+}
+
+// The text of a symbolic link; false (errno set) when it cannot be read.
+bool ReadLink(const std::string& link, size_t sizeHint, std::string& text) {
+    text.assign(std::max<size_t>(sizeHint, 255) + 1, '\0');
+    for (;;) {
+        ssize_t got = ::readlink(link.c_str(), text.data(), text.size());
+        if (got < 0) {
             return false;
         }
+        if (static_cast<size_t>(got) < text.size()) {
+            text.resize(static_cast<size_t>(got));
+            return true;
+        }
+        text.resize(text.size() * 2); // the link changed since its size was seen
     }
-    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-void RemoveStaleTemporaries(const std::string& dir, const std::string& base) {
-    DIR* listing = ::opendir(dir.c_str());
+// The file that a write must replace: the end of the chain of symbolic links at `path`,
+// each link checked as the kernel checks it (see LinkFollowError); the folders on the way
+// are the kernel's to resolve. False (errno set) for a link that may not be followed, a
+// loop, or a link that cannot be read.
+bool ReplacementTarget(const std::string& path, std::string& target) {
+    constexpr int kMaxLinks = 40; // as the kernel
+    target = path;
+    for (int hop = 0; hop < kMaxLinks; ++hop) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            return true; // a missing file is made; other faults show when it is opened
+        }
+        std::string link;
+        if (int error = LinkFollowError(target, st)) {
+            errno = error;
+            return false;
+        }
+        if (!ReadLink(target, static_cast<size_t>(st.st_size), link)) {
+            return false;
+        }
+        if (link.empty()) {
+            errno = ENOENT;
+            return false;
+        }
+        target = link.front() == '/' ? link : DirectoryOf(target) + "/" + link;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// Temporary files are named ".vx<pid>-<n>.tmp": short, so that a name of any length the
+// file system takes can be replaced, and owned by one process.
+std::string TemporaryName(unsigned counter) {
+    return ".vx" + std::to_string(::getpid()) + "-" + std::to_string(counter) + ".tmp";
+}
+
+// A decimal number without a sign or leading zeros, as std::to_string writes it.
+bool IsPlainNumber(std::string_view digits) {
+    return !digits.empty() && digits.size() <= 10 && (digits[0] != '0' || digits.size() == 1) &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The pid of a name of exactly our temporary pattern, or 0.
+pid_t TemporaryOwner(std::string_view name) {
+    if (!name.starts_with(".vx") || !name.ends_with(".tmp")) {
+        return 0;
+    }
+    std::string_view middle = name.substr(3, name.size() - 7);
+    size_t dash = middle.find('-');
+    if (dash == middle.npos || !IsPlainNumber(middle.substr(0, dash)) ||
+        !IsPlainNumber(middle.substr(dash + 1))) {
+        return 0;
+    }
+    pid_t pid = 0;
+    auto [end, error] = std::from_chars(middle.data(), middle.data() + dash, pid);
+    return error == std::errc() ? pid : 0;
+}
+
+// Removes the temporary files that processes which no longer run left in the directory
+// (killed during a write): only names of exactly our pattern, only regular files of this
+// user, never through a link.
+void RemoveStaleTemporaries(int dirFd) {
+    UniqueFd listingFd(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* listing = listingFd.valid() ? ::fdopendir(listingFd.get()) : nullptr;
     if (!listing) {
         return;
     }
+    listingFd.release(); // closed with the listing
     while (const dirent* entry = ::readdir(listing)) {
-        if (IsStaleTemporary(entry->d_name, base)) {
-            ::unlinkat(::dirfd(listing), entry->d_name, 0);
+        pid_t pid = TemporaryOwner(entry->d_name);
+        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) {
+            continue;
+        }
+        struct stat st {};
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid()) {
+            ::unlinkat(dirFd, entry->d_name, 0);
         }
     }
     ::closedir(listing);
@@ -137,27 +204,33 @@ bool ReadRegularFile(const std::string& path, size_t maxSize, std::string& text)
 }
 
 bool CanReplaceFile(const std::string& path) {
+    std::string target;
+    if (!ReplacementTarget(path, target)) {
+        return false;
+    }
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if (::stat(target.c_str(), &st) != 0) {
         return errno == ENOENT;
     }
-    int error = UnwritableError(path, st);
+    int error = UnwritableError(target, st);
     errno = error;
     return error == 0;
 }
 
-FileReplacement::FileReplacement(FileReplacement&& other) noexcept
-    : target_(std::move(other.target_)), temp_(std::move(other.temp_)), fd_(std::move(other.fd_)),
-      existed_(other.existed_), oldMode_(other.oldMode_) {}
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept {
+    *this = std::move(other);
+}
 
 FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
     if (this != &other) {
         discard();
-        target_ = std::move(other.target_);
+        dirFd_ = std::move(other.dirFd_);
+        name_ = std::move(other.name_);
         temp_ = std::move(other.temp_);
         fd_ = std::move(other.fd_);
         existed_ = other.existed_;
-        oldMode_ = other.oldMode_;
+        old_ = other.old_;
+        other.temp_.clear();
     }
     return *this;
 }
@@ -165,38 +238,62 @@ FileReplacement& FileReplacement::operator=(FileReplacement&& other) noexcept {
 bool FileReplacement::begin(const std::string& path, mode_t mode, unsigned& counter,
                             LinkRule links) {
     discard();
-    target_ = links == LinkRule::replaceTarget ? ReplacementTarget(path) : path;
-    std::filesystem::path targetPath(target_);
-    std::string dir = targetPath.parent_path().string();
-    if (dir.empty()) {
-        dir = ".";
+    std::string target = path;
+    if (links == LinkRule::replaceTarget && !ReplacementTarget(path, target)) {
+        return false;
     }
     struct stat old {};
     if (links == LinkRule::replaceLink) {
-        existed_ = ::lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+        existed_ = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     } else {
-        existed_ = ::stat(target_.c_str(), &old) == 0;
-        if (int error = existed_ ? UnwritableError(target_, old) : (errno == ENOENT ? 0 : errno)) {
+        existed_ = ::stat(target.c_str(), &old) == 0;
+        if (int error = existed_ ? UnwritableError(target, old) : (errno == ENOENT ? 0 : errno)) {
             errno = error;
             return false;
         }
     }
-    oldMode_ = old.st_mode & 07777;
-    std::string base = targetPath.filename().string();
-    RemoveStaleTemporaries(dir, base);
+    old_ = old;
+    // The directory is held open: the temporary file is made, renamed and removed in it
+    // by name, whatever the length of its path.
+    std::string dir = DirectoryOf(target);
+    dirFd_.reset(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dirFd_.valid() && errno == EACCES) {
+        dirFd_.reset(::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)); // not listable
+    }
+    if (!dirFd_.valid()) {
+        return false;
+    }
+    name_ = std::filesystem::path(target).filename().string();
+    RemoveStaleTemporaries(dirFd_.get());
     for (int attempt = 0; attempt < 16 && !fd_.valid(); ++attempt) {
-        temp_ = dir + "/." + base + "." + std::to_string(::getpid()) + "." +
-                std::to_string(++counter) + ".tmp";
-        fd_.reset(::open(temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        temp_ = TemporaryName(++counter);
+        fd_.reset(
+            ::openat(dirFd_.get(), temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (!fd_.valid() && errno != EEXIST) {
+            temp_.clear();
             return false;
         }
     }
     if (!fd_.valid()) {
+        temp_.clear();
         errno = EEXIST;
         return false;
     }
     return true;
+}
+
+// The replaced file's owner, group and mode for the new file. Only root may give a file to
+// another user, and a user only to a group of theirs: where the process may not, the file
+// stays the process's.
+bool FileReplacement::keepOwnerAndMode() {
+    if (!existed_) {
+        return true;
+    }
+    if (::fchown(fd_.get(), old_.st_uid, old_.st_gid) != 0 && errno != EPERM && errno != EINVAL) {
+        return false;
+    }
+    // After the change of owner, which clears the set-user and set-group bits.
+    return ::fchmod(fd_.get(), old_.st_mode & 07777) == 0;
 }
 
 bool FileReplacement::commit() {
@@ -204,42 +301,37 @@ bool FileReplacement::commit() {
         errno = EBADF;
         return false;
     }
-    bool ok = (!existed_ || ::fchmod(fd_.get(), oldMode_) == 0) && ::fsync(fd_.get()) == 0;
+    bool ok = keepOwnerAndMode() && ::fsync(fd_.get()) == 0;
     int error = ok ? 0 : errno;
     if (!fd_.close() && ok) {
         ok = false;
         error = errno;
     }
-    if (ok && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+    if (ok && ::renameat(dirFd_.get(), temp_.c_str(), dirFd_.get(), name_.c_str()) != 0) {
         ok = false;
         error = errno;
     }
     if (!ok) {
-        ::unlink(temp_.c_str());
-        temp_.clear();
+        discard();
         errno = error;
         return false;
     }
     temp_.clear();
     // Make the rename itself durable; a failure here loses nothing already written.
-    std::string dir = std::filesystem::path(target_).parent_path().string();
-    UniqueFd dirFd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dirFd.valid()) {
-        ::fsync(dirFd.get());
-    }
+    ::fsync(dirFd_.get());
+    dirFd_.reset();
     return true;
 }
 
 void FileReplacement::discard() {
-    if (fd_.valid()) {
-        fd_.reset();
-    }
+    fd_.reset();
     if (!temp_.empty()) {
         int saved = errno;
-        ::unlink(temp_.c_str());
+        ::unlinkat(dirFd_.get(), temp_.c_str(), 0);
         errno = saved;
         temp_.clear();
     }
+    dirFd_.reset();
 }
 
 bool ReplaceFileAtomically(const std::string& path, std::string_view text, unsigned& counter,

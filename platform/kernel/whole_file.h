@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace vx::kernel {
@@ -26,13 +27,18 @@ bool ReadRegularFile(const std::string& path, size_t maxSize, std::string& text)
 enum class LinkRule { replaceTarget, replaceLink };
 
 // Whether a FileReplacement of `path` may begin: no file there yet, or a regular file that
-// may be written (errno says why not, as for FileReplacement::begin).
+// may be written, reached through links that may be followed (errno says why not, as for
+// FileReplacement::begin).
 bool CanReplaceFile(const std::string& path);
 
 // The new content of a file, written to a temporary file beside it and put in the file's
 // place by commit() alone: until then, and whenever anything fails, the file is as it was.
-// A symbolic link is followed (LinkRule::replaceTarget): its target is replaced. The
-// temporary file is removed by discard() or when the object goes without a commit.
+// A symbolic link is followed (LinkRule::replaceTarget): its target is replaced, unless the
+// link lies in a sticky directory that everyone may write and belongs neither to this
+// process's user nor to the directory's owner (refused with EACCES, as the kernel's
+// protected_symlinks rule refuses it). The replacement gets the replaced file's mode, and
+// its owner and group where the process may give them. The temporary file is removed by
+// discard() or when the object goes without a commit.
 class FileReplacement {
   public:
     FileReplacement() = default;
@@ -45,7 +51,8 @@ class FileReplacement {
     // not a regular file (a FIFO or a device is never opened); EISDIR for a directory. With
     // LinkRule::replaceLink whatever is at the path is replaced, a link itself included.
     // `counter` makes the temporary names of one process distinct; the pid separates
-    // processes. Temporary files of the same name left by processes that are gone are
+    // processes. The temporary name is short, so any name the file system takes can be
+    // replaced. Temporary files that processes no longer running left in the directory are
     // removed first.
     bool begin(const std::string& path, mode_t mode, unsigned& counter,
                LinkRule links = LinkRule::replaceTarget);
@@ -58,11 +65,14 @@ class FileReplacement {
     void discard();
 
   private:
-    std::string target_;
-    std::string temp_;
+    bool keepOwnerAndMode();
+
+    UniqueFd dirFd_;   // the directory of the file
+    std::string name_; // the file's name in it
+    std::string temp_; // the temporary file's name in it
     UniqueFd fd_;
     bool existed_ = false;
-    mode_t oldMode_ = 0;
+    struct stat old_ {}; // of the replaced file
 };
 
 // Writes `text` as the new content of `path` through a FileReplacement.

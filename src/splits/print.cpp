@@ -162,12 +162,16 @@ void PrintSplitTimes(HWND hDlg) {
     int nLine = PrintSplitLines(hdc, GetDlgItem(hDlg, IDC_PRINT_LIST), nLineHeight, nLinesPerPage);
 
     // The last page goes out unless the list just filled one: no empty sheet at the end.
-    // A page that fails or is cancelled here ends the job like one inside the list.
-    BOOL bEnded = nLine < 0 || app.bUserAbort;
-    if (!bEnded && nLine > 1) {
-        bEnded = Escape(hdc, NEWFRAME, 0, NULL, NULL) < 0 || app.bUserAbort;
+    // A page that fails or is cancelled here ends the job like one inside the list. A job
+    // that ends early without the user's cancel failed (a full disk, say), and says so.
+    BOOL bStopped = nLine < 0 || app.bUserAbort;
+    if (!bStopped && nLine > 1) {
+        bStopped = Escape(hdc, NEWFRAME, 0, NULL, NULL) < 0 || app.bUserAbort;
     }
-    BOOL bFailed = !bEnded && Escape(hdc, ENDDOC, 0, NULL, NULL) < 0 && !app.bUserAbort;
+    if (!bStopped) {
+        bStopped = Escape(hdc, ENDDOC, 0, NULL, NULL) < 0;
+    }
+    BOOL bFailed = bStopped && !app.bUserAbort;
 
     EnableWindow(hDlg, TRUE);
     DestroyWindow(app.hDlgPrint);

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -219,12 +220,153 @@ TEST_F(FilesTest, KillWhileAFileIsCreatedLeavesTheOldOrTheNewFile) {
         EXPECT_TRUE(text == expected) << "killed after " << point << " pieces: " << text.size()
                                       << " bytes instead of " << expected.size();
     }
-    // The next file created under that name removes what the killed processes left.
+    // The next file created in the folder, under any name, removes what the killed
+    // processes left.
     OFSTRUCT of;
-    HFILE out = OpenFile(dos(file).c_str(), &of, OF_WRITE | OF_CREATE);
+    HFILE out = OpenFile(dos(root / "other.txt").c_str(), &of, OF_WRITE | OF_CREATE);
     ASSERT_NE(out, HFILE_ERROR);
     EXPECT_EQ(_lclose(out), 0);
-    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 2);
+}
+
+// A name as long as the file system takes is made and replaced; a longer one is refused by
+// the file system itself.
+TEST_F(FilesTest, NamesOfAnyLengthTheFileSystemTakesAreCreated) {
+    for (size_t length : {241, 250, 255}) {
+        fs::path file = root / std::string(length, 'r');
+        for (std::string text : {"made", "replaced"}) {
+            HFILE out = _lcreat(dos(file).c_str(), 0);
+            ASSERT_NE(out, HFILE_ERROR) << length;
+            EXPECT_EQ(_lwrite(out, text.data(), static_cast<UINT>(text.size())), text.size());
+            EXPECT_EQ(_lclose(out), 0) << length;
+            EXPECT_EQ(readFile(file), text) << length;
+        }
+        EXPECT_EQ(std::distance(fs::directory_iterator(root), fs::directory_iterator()), 1);
+        fs::remove(file);
+    }
+    EXPECT_EQ(_lcreat(dos(root / std::string(256, 'r')).c_str(), 0), HFILE_ERROR);
+    EXPECT_TRUE(fs::is_empty(root));
+}
+
+// Links are followed as the kernel follows them when it guards sticky folders: a link in a
+// sticky folder that everyone may write (as /tmp) only when it is the user's own or the
+// folder owner's, also further along a chain of links. A refused link leaves the target
+// and the link as they were, for files and for profiles.
+TEST_F(FilesTest, LinksInStickyWorldWritableFoldersAreFollowedOnlyWhenTrusted) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "another user's link needs root (lchown)";
+    }
+    constexpr uid_t kOther = 4321;
+    const fs::path target = root / "home" / "notes.txt";
+    const fs::path sticky = root / "tmp";
+    const fs::path plain = root / "shared";
+    struct Case {
+        const char* name;
+        fs::path folder;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool chained; // opened through a link of the user's own to the link
+        bool followed;
+    } cases[] = {
+        {"own link, sticky folder", sticky, 01777, 0, 0, false, true},
+        {"other's link, sticky folder", sticky, 01777, 0, kOther, false, false},
+        {"folder owner's link, sticky folder", sticky, 01777, kOther, kOther, false, true},
+        {"other's link, folder not sticky", plain, 0777, 0, kOther, false, true},
+        {"other's link, sticky folder only it may write", sticky, 01755, 0, kOther, false, true},
+        {"own link to other's link, sticky folder", sticky, 01777, 0, kOther, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(target, "[s]\nk=old\n");
+        fs::create_directories(c.folder);
+        ASSERT_EQ(chown(c.folder.c_str(), c.folderOwner, 0), 0);
+        ASSERT_EQ(chmod(c.folder.c_str(), c.folderMode), 0);
+        fs::path link = c.folder / "x.txt";
+        fs::remove(link);
+        fs::create_symlink(target, link);
+        ASSERT_EQ(lchown(link.c_str(), c.linkOwner, 0), 0);
+        fs::path opened = link;
+        if (c.chained) {
+            opened = root / "mine.txt";
+            fs::remove(opened);
+            fs::create_symlink(link, opened);
+        }
+        OFSTRUCT of;
+        HFILE out = OpenFile(dos(opened).c_str(), &of, OF_WRITE | OF_CREATE);
+        bool profileWritten = WritePrivateProfileString("s", "k", "profile", dos(opened).c_str()) &&
+                              WritePrivateProfileString(nullptr, nullptr, nullptr, nullptr);
+        if (c.followed) {
+            ASSERT_NE(out, HFILE_ERROR);
+            EXPECT_EQ(_lwrite(out, "[s]\nk=new\n", 10), 10);
+            EXPECT_EQ(_lclose(out), 0);
+            EXPECT_TRUE(profileWritten);
+            EXPECT_EQ(readFile(target), "[s]\nk=new\n"); // the file closed after the profile
+        } else {
+            EXPECT_EQ(out, HFILE_ERROR);
+            EXPECT_EQ(of.nErrCode, 5);
+            EXPECT_FALSE(profileWritten);
+            EXPECT_EQ(readFile(target), "[s]\nk=old\n");
+        }
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(
+            std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()),
+            1);
+        vx::registry().reset();
+    }
+}
+
+// A replacement keeps the replaced file's owner, group and mode where the process may give
+// them: made by root, it goes back to the file's user; a user who may not give the file's
+// group keeps the file as their own, and the file is saved.
+TEST_F(FilesTest, ReplacementKeepsTheOwnerGroupAndMode) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "files of other users need root";
+    }
+    constexpr uid_t kUser = 4321;
+    constexpr gid_t kGroup = 4322;
+    fs::path file = root / "report.txt";
+    writeFile(file, "old");
+    ASSERT_EQ(chown(file.c_str(), kUser, kGroup), 0);
+    ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+    HFILE out = _lcreat(dos(file).c_str(), 0);
+    ASSERT_NE(out, HFILE_ERROR);
+    EXPECT_EQ(_lwrite(out, "new", 3), 3);
+    EXPECT_EQ(_lclose(out), 0);
+    struct stat st {};
+    ASSERT_EQ(stat(file.c_str(), &st), 0);
+    EXPECT_EQ(readFile(file), "new");
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // The user's own file in a group of root's, saved by the user.
+    fs::path folder = root / "user";
+    fs::create_directory(folder);
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    ASSERT_EQ(chown(folder.c_str(), kUser, kUser), 0);
+    fs::path own = folder / "report.txt";
+    writeFile(own, "old");
+    ASSERT_EQ(chown(own.c_str(), kUser, 0), 0);
+    ASSERT_EQ(chmod(own.c_str(), 0664), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (setgroups(0, nullptr) != 0 || setresgid(kUser, kUser, kUser) != 0 ||
+            setresuid(kUser, kUser, kUser) != 0) {
+            _exit(2);
+        }
+        HFILE saved = _lcreat(dos(own).c_str(), 0);
+        _exit(saved != HFILE_ERROR && _lwrite(saved, "new", 3) == 3 && _lclose(saved) == 0 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(stat(own.c_str(), &st), 0);
+    EXPECT_EQ(readFile(own), "new");
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_gid, kUser);
+    EXPECT_EQ(st.st_mode & 07777, 0664u);
 }
 
 TEST_F(FilesTest, FullDiskLeavesTheOldFile) {

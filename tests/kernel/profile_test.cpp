@@ -411,6 +411,9 @@ TEST_F(ProfileTest, ReadOnlyOrUnusualFilesAreNeverWritten) {
     }
 }
 
+// What a process killed during a write leaves is removed by the next write into the folder,
+// and nothing else is: not another living process's file, not a name that only looks like
+// ours, not a link (nor what it points to), not another user's file, not a directory.
 TEST_F(ProfileTest, LeftoverTemporaryFilesOfGoneProcessesAreRemovedByTheNextWrite) {
     pid_t gone = fork();
     ASSERT_GE(gone, 0);
@@ -418,17 +421,36 @@ TEST_F(ProfileTest, LeftoverTemporaryFilesOfGoneProcessesAreRemovedByTheNextWrit
         _exit(0);
     }
     ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
-    std::string stale = ".VEXIL.INI." + std::to_string(gone) + ".3.tmp";
-    std::string living = ".VEXIL.INI." + std::to_string(getppid()) + ".1.tmp";
-    for (const std::string& name :
-         {stale, living, std::string(".OTHER.INI.1.1.tmp"), std::string(".VEXIL.INI.x.1.tmp")}) {
-        writeFile(winDir() / name, "[VEXIL]\r\nDEFSECS=9\r\n");
+    std::string g = std::to_string(gone);
+    std::string stale = ".vx" + g + "-3.tmp";
+    fs::create_directories(winDir());
+    writeFile(winDir() / stale, "[VEXIL]\r\nDEFSECS=9\r\n");
+    std::vector<std::string> kept = {".vx" + std::to_string(getppid()) + "-1.tmp",
+                                     ".vx0" + g + "-1.tmp",
+                                     ".vx" + g + "-1.tmpx",
+                                     ".vx" + g + ".1.tmp",
+                                     "vx" + g + "-1.tmp",
+                                     ".VEXIL.INI." + g + ".1.tmp"};
+    for (const std::string& name : kept) {
+        writeFile(winDir() / name, "x");
+    }
+    writeFile(root / "elsewhere", "target");
+    kept.push_back(".vx" + g + "-4.tmp");
+    fs::create_symlink(root / "elsewhere", winDir() / kept.back());
+    kept.push_back(".vx" + g + "-5.tmp");
+    fs::create_directory(winDir() / kept.back());
+    if (geteuid() == 0) {
+        kept.push_back(".vx" + g + "-6.tmp");
+        writeFile(winDir() / kept.back(), "another user's");
+        ASSERT_EQ(chown((winDir() / kept.back()).c_str(), 4321, 4321), 0);
     }
     ASSERT_TRUE(WritePrivateProfileString("VEXIL", "DEFSECS", "1", kIni));
     ASSERT_TRUE(flush());
     std::vector<std::string> left = othersInWinDir();
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{".OTHER.INI.1.1.tmp", living, ".VEXIL.INI.x.1.tmp"}));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(readFile(root / "elsewhere"), "target");
 }
 
 // A process that saves 19 keys and flushes, over and over, each round with new values, and

@@ -4,11 +4,13 @@
 #include "program/fixture.h"
 
 #include "core/registry.h"
+#include "fault_fs.h"
 
 #include "print/pdf_text.h"
 #include "splits/print.h"
 
 #include <cmath>
+#include <fstream>
 #include <set>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -318,6 +320,41 @@ TEST_F(PrintTest, FailedSubmissionToTheQueueIsReported) {
     EXPECT_EQ(box->owner, host);
     h->answerBox(IDOK);
     EXPECT_TRUE(hostEnabled());
+}
+
+// A job that fails on a full disk says so, as a failure at its end does, and the old PDF
+// stays whole; a failed page is not taken for the user's cancel.
+TEST_F(PrintTest, FullDiskShowsTheFailureBoxAndKeepsTheOldPdf) {
+    std::filesystem::path folder = configHome_ / "disk";
+    faultfs::Mount disk = faultfs::Mount::Tmpfs(folder, 64 * 1024);
+    SKIP_UNLESS_FAULT(disk);
+    std::filesystem::path old = folder / "splits.pdf";
+    std::ofstream(old) << "%PDF-1.5 the old document";
+    ASSERT_TRUE(faultfs::Fill(folder));
+    device("PDF,PDF," + old.string());
+    for (int count : {3, 200}) { // a failure at the end of the job, and at a page break
+        SCOPED_TRACE(std::to_string(count) + " splits");
+        {
+            std::lock_guard guard(vx::registry().programLock());
+            SendDlgItemMessage(host, kSplitList, LB_RESETCONTENT, 0, 0);
+        }
+        splits(count);
+        print();
+        const vx::test::BoxRecord* box = h->openBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->text, "Unable to finish print job");
+        EXPECT_EQ(box->flags, static_cast<UINT>(MB_ICONSTOP));
+        EXPECT_EQ(box->owner, host);
+        h->answerBox(IDOK);
+        EXPECT_FALSE(app.bUserAbort);
+        EXPECT_FALSE(app.hDlgPrint);
+        EXPECT_TRUE(hostEnabled());
+        std::ifstream in(old);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "%PDF-1.5 the old document");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                                std::filesystem::directory_iterator()),
+                  2); // the PDF and the filler
+    }
 }
 
 // The real Split Times dialog over a stopwatch run.
