@@ -171,7 +171,9 @@ TEST_F(FilesTest, KillWhileAFileIsCreatedLeavesTheOldOrTheNewFile) {
     const std::string old = "old report\r\n";
     const std::string piece(3000, 'n');
     constexpr int kPieces = 4;
-    for (int point = 0; point <= kPieces; ++point) {
+    // The kill after the close comes first, so that the last kill leaves its temporary file.
+    for (int round = 0; round <= kPieces; ++round) {
+        int point = (round + kPieces) % (kPieces + 1);
         writeFile(file, old);
         // The child reports each written piece and then waits to be let go on, so that the
         // kill lands exactly after `point` pieces however busy the machine is.
