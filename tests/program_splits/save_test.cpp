@@ -4,6 +4,7 @@
 #include "splits_fixture.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vxtest {
 namespace {
@@ -173,6 +174,50 @@ TEST_F(SaveTest, FailedWritesAreReportedAndNothingClaimsSuccess) {
     EXPECT_TRUE(std::filesystem::is_directory(work_ / "runs"));
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
     EXPECT_TRUE(std::filesystem::is_fifo(work_ / "fifo"));
+}
+
+// Another user's link in a sticky folder that everyone may write is not followed: the
+// usual write-error box, and the file it points to stays. The user's own link is followed.
+TEST_F(SaveTest, OnlyTrustedLinksInStickyFoldersAreFollowed) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "another user's link needs root (lchown)";
+    }
+    ASSERT_EQ(::chmod((work_ / "runs").c_str(), 01777), 0);
+    for (const char* name : {"planted.txt", "mine.txt"}) {
+        ASSERT_EQ(::symlink((work_ / "notes.txt").c_str(), (work_ / "runs" / name).c_str()), 0);
+    }
+    ASSERT_EQ(::lchown((work_ / "runs" / "planted.txt").c_str(), 4321, 4321), 0);
+    ASSERT_TRUE(clickItem(item(IDC_SAVE_DIRS), "[runs]", true));
+    typeName(dlg, "planted.txt");
+    EXPECT_EQ(save(), "Cannot write to planted.txt.");
+    EXPECT_EQ(readFile(work_ / "notes.txt"), "notes");
+
+    splitTimes = openSplitTimes();
+    ASSERT_TRUE(splitTimes);
+    dlg = openSaveDialog(splitTimes);
+    ASSERT_TRUE(dlg);
+    typeName(dlg, "mine.txt");
+    EXPECT_EQ(save(), "Data Saved!");
+    EXPECT_EQ(readFile(work_ / "notes.txt"), report);
+    EXPECT_TRUE(std::filesystem::is_symlink(work_ / "runs" / "mine.txt"));
+}
+
+// Any name the file system takes saves, up to its 255 bytes.
+TEST_F(SaveTest, LongestNamesSave) {
+    ASSERT_TRUE(clickItem(item(IDC_SAVE_DIRS), "[runs]", true));
+    for (size_t length : {241, 255}) {
+        if (!isOpen("Save Split Times")) {
+            splitTimes = openSplitTimes();
+            ASSERT_TRUE(splitTimes);
+            dlg = openSaveDialog(splitTimes);
+            ASSERT_TRUE(dlg);
+        }
+        std::string name(length, 'n');
+        typeName(dlg, name.c_str());
+        EXPECT_EQ(save(), "Data Saved!") << length;
+        EXPECT_EQ(readFile(work_ / "runs" / name), report) << length;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work_ / "runs"), {}), 2);
 }
 
 TEST_F(SaveTest, FullDiskKeepsTheOldReport) {
