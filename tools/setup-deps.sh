@@ -31,13 +31,14 @@ test_packages=(
   xvfb xdotool openbox xclip sox poppler-utils x11-utils imagemagick
   desktop-file-utils appstream man-db dbus dunst pulseaudio pulseaudio-utils
   clang-14 libclang-rt-14-dev
+  libxcb1-dev
 )
 # Elsewhere than Debian: what each set needs, as commands and pkg-config modules.
 run_commands=(cmake ninja pkg-config c++)
 run_modules=(cairo pangocairo pangoft2 fontconfig x11 xext xrandr alsa libpulse)
 test_commands=(Xvfb xdotool openbox xclip sox pdftotext xprop convert desktop-file-validate
   appstreamcli man dbus-run-session dbus-monitor dunst pulseaudio pactl clang++-14)
-test_modules=(gtest gmock benchmark)
+test_modules=(gtest gmock benchmark xcb)
 
 case "$set_name" in
   run) packages=("${run_packages[@]}") commands=("${run_commands[@]}") modules=("${run_modules[@]}") ;;
