@@ -3,7 +3,10 @@
 // (one key written and flushed). Each case runs in a child process of its own, so that its
 // peak resident set (ru_maxrss) is its own; the counters give the peak above that of a
 // child that only starts, the heap in use once the file is read, and the times of the read
-// and of the save.
+// and of the save. BM_ProgramStart starts the program itself, headless, on such a file
+// and gives its start-up time (to its first idle) and its peak resident set, against a
+// start on a file of two lines.
+#include "backend/headless/harness.h"
 #include "core/registry.h"
 #include "windows.h"
 
@@ -153,6 +156,76 @@ void BM_ProfileMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_ProfileMemory)
     ->ArgsProduct({{1, 5, 100}, {kBlankLines, kComments, kKeys}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// Starts the program on the profile in `home` and writes its start-up time in seconds.
+void ProgramChild(const fs::path& home, int out) {
+    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+    auto start = std::chrono::steady_clock::now();
+    vx::test::Harness harness;
+    harness.start(WinMain);
+    harness.idle();
+    double seconds = Since(start);
+    ssize_t put = ::write(out, &seconds, sizeof seconds);
+    ::_exit(put == sizeof seconds ? 0 : 1);
+}
+
+// Runs the program in a child; its peak resident set in MB, or negative when it failed.
+double RunProgram(const fs::path& home, double& seconds) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        return -1;
+    }
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeFds[0]);
+        ProgramChild(home, pipeFds[1]);
+    }
+    ::close(pipeFds[1]);
+    bool got = child > 0 && ::read(pipeFds[0], &seconds, sizeof seconds) == sizeof seconds;
+    ::close(pipeFds[0]);
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !got ||
+        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_ProgramStart(benchmark::State& state) {
+    size_t megabytes = static_cast<size_t>(state.range(0));
+    Kind kind = static_cast<Kind>(state.range(1));
+    fs::path small = Folder() / "small";
+    fs::path large = Folder() / "large";
+    fs::create_directories(small / "vexil");
+    fs::create_directories(large / "vexil");
+    MakeProfile(small / "vexil" / "VEXIL.INI", 0, kind);
+    MakeProfile(large / "vexil" / "VEXIL.INI", megabytes << 20, kind);
+    for (auto _ : state) {
+        double smallSeconds = 0, largeSeconds = 0;
+        double smallPeak = RunProgram(small, smallSeconds);
+        double largePeak = RunProgram(large, largeSeconds);
+        if (smallPeak < 0 || largePeak < 0) {
+            state.SkipWithError("the program did not start");
+            break;
+        }
+        state.counters["start_s"] = largeSeconds;
+        state.counters["small_start_s"] = smallSeconds;
+        state.counters["peak_rss_mb"] = largePeak;
+        state.counters["small_peak_rss_mb"] = smallPeak;
+        std::printf("program on %3zu MB of %-11s: start %.3f s (%.3f s on two lines), peak RSS "
+                    "%.1f MB (%.1f MB)\n",
+                    megabytes, kKindNames[kind], largeSeconds, smallSeconds, largePeak,
+                    smallPeak);
+    }
+    fs::remove_all(Folder());
+}
+BENCHMARK(BM_ProgramStart)
+    ->Args({5, kBlankLines})
+    ->Args({100, kBlankLines})
+    ->Args({100, kKeys})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
