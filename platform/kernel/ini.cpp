@@ -52,6 +52,23 @@ LineType Classify(std::string_view text, size_t start, size_t& next) {
     return hasEquals ? LineType::Key : LineType::Other;
 }
 
+// Calls `visit(offset, type)` for each section header and key line that starts before
+// `limit`.
+template <class Visit>
+void ScanLines(std::string_view text, size_t start, size_t limit, Visit visit) {
+    size_t next = 0;
+    for (size_t at = start; at < limit; at = next) {
+        if (text[at] == '\n') { // an empty line, the commonest kind, costs one byte's look
+            next = at + 1;
+            continue;
+        }
+        LineType type = Classify(text, at, next);
+        if (type != LineType::Other) {
+            visit(at, type);
+        }
+    }
+}
+
 } // namespace
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -106,17 +123,12 @@ IniDocument IniDocument::parse(std::string text) {
     // Two passes, counting and then filling, so that the index takes exactly its size.
     size_t limit = std::min(all.size(), kMaxSize);
     size_t count = 0;
-    for (size_t at = doc.start_, next = 0; at < limit; at = next) {
-        count += Classify(all, at, next) != LineType::Other;
-    }
+    ScanLines(all, doc.start_, limit, [&](size_t, LineType) { ++count; });
     doc.lines_.reserve(count);
-    for (size_t at = doc.start_, next = 0; at < limit; at = next) {
-        LineType type = Classify(all, at, next);
-        if (type != LineType::Other) {
-            Line offset = static_cast<Line>(at);
-            doc.lines_.push_back(type == LineType::Section ? offset | kSectionBit : offset);
-        }
-    }
+    ScanLines(all, doc.start_, limit, [&](size_t at, LineType type) {
+        Line offset = static_cast<Line>(at);
+        doc.lines_.push_back(type == LineType::Section ? offset | kSectionBit : offset);
+    });
     return doc;
 }
 
