@@ -31,13 +31,15 @@ test_packages=(
   xvfb xdotool openbox xclip sox poppler-utils x11-utils imagemagick
   desktop-file-utils appstream man-db dbus dunst pulseaudio pulseaudio-utils
   clang-14 libclang-rt-14-dev
+  python3
   libxcb1-dev
 )
 # Elsewhere than Debian: what each set needs, as commands and pkg-config modules.
 run_commands=(cmake ninja pkg-config c++)
 run_modules=(cairo pangocairo pangoft2 fontconfig x11 xext xrandr alsa libpulse)
 test_commands=(Xvfb xdotool openbox xclip sox pdftotext xprop convert desktop-file-validate
-  appstreamcli man dbus-run-session dbus-monitor dunst pulseaudio pactl clang++-14)
+  appstreamcli man dbus-run-session dbus-monitor dunst dunstctl pulseaudio pactl clang++-14
+  python3)
 test_modules=(gtest gmock benchmark xcb)
 
 case "$set_name" in
