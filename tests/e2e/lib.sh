@@ -14,6 +14,8 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vexil-e2e.XXXXXX")
 XVFB_PID=""
 WM_PID=""
 VEXIL_PID=""
+RECORD_PID=""
+PULSE_PID=""
 mkdir -p "$SNAPSHOTS"
 
 E2E_SHELL=$BASHPID
@@ -22,7 +24,9 @@ e2e_cleanup() {
     # Only the test's own shell cleans up, never a subshell that inherited the trap.
     [ "$BASHPID" = "$E2E_SHELL" ] || return 0
     local pid
-    for pid in "$VEXIL_PID" "$WM_PID" "$XVFB_PID"; do
+    # The program goes before the sound server, so that no client is left to write into
+    # the server's folder while the server stops and the folder is removed.
+    for pid in "$VEXIL_PID" "$RECORD_PID" "$PULSE_PID" "$WM_PID" "$XVFB_PID"; do
         if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
@@ -222,4 +226,74 @@ start_one_second_countdown() {
     xdotool mousemove --window "$main" $((156 * width / 266)) $((68 * width / 266)) click 1
     xdotool mousemove --window "$main" $((236 * width / 266)) $((57 * width / 266)) click 1
     key "$main" s
+}
+
+# ---- sound: a private PulseAudio server ----
+
+PULSE_DIR="$E2E_TMP/pulse"
+# The null sink that the server plays into and its monitor that records it: 48 kHz mono,
+# as the program renders, so that nothing is resampled.
+PULSE_SINK=vexil_test
+export PULSE_SERVER="unix:$PULSE_DIR/native"
+
+# start_pulse: starts (or starts again) the private server on the same socket, and waits
+# until it answers.
+start_pulse() {
+    mkdir -p "$PULSE_DIR"
+    HOME="$PULSE_DIR" XDG_RUNTIME_DIR="$PULSE_DIR" pulseaudio -n --daemonize=no \
+        --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no --realtime=no \
+        --high-priority=no --log-target=stderr \
+        "--load=module-null-sink sink_name=$PULSE_SINK rate=48000 channels=1 format=s16le" \
+        "--load=module-native-protocol-unix auth-anonymous=1 socket=$PULSE_DIR/native" \
+        >>"$E2E_TMP/pulse.log" 2>&1 &
+    PULSE_PID=$!
+    poll_until 10 pactl info || fail "PulseAudio did not start: $(cat "$E2E_TMP/pulse.log")"
+}
+
+# stop_pulse: stops the server, as when it crashes or is restarted.
+stop_pulse() {
+    stop_recording
+    if [ -n "$PULSE_PID" ] && kill -0 "$PULSE_PID" 2>/dev/null; then
+        kill "$PULSE_PID" 2>/dev/null || true
+        wait "$PULSE_PID" 2>/dev/null || true
+    fi
+    PULSE_PID=""
+}
+
+# record FILE: records what the server plays (raw mono signed 16-bit at 48 kHz) until
+# stop_recording.
+record() {
+    parec --device="$PULSE_SINK.monitor" --format=s16le --rate=48000 --channels=1 \
+        --latency-msec=20 >"$1" 2>>"$E2E_TMP/parec.log" &
+    RECORD_PID=$!
+    poll_until 10 recording || fail "parec does not record: $(cat "$E2E_TMP/parec.log")"
+}
+recording() { pactl list short source-outputs | grep -q .; }
+
+stop_recording() {
+    if [ -n "$RECORD_PID" ] && kill -0 "$RECORD_PID" 2>/dev/null; then
+        kill "$RECORD_PID" 2>/dev/null || true
+        wait "$RECORD_PID" 2>/dev/null || true
+    fi
+    RECORD_PID=""
+}
+
+# The program's stream on the server: its sink input's properties, in pactl's words.
+program_stream() {
+    pactl list sink-inputs >"$E2E_TMP/inputs" 2>/dev/null &&
+        grep -q 'application.name = "Vexil"' "$E2E_TMP/inputs"
+}
+
+# heard TUNE FILE: whether the recording holds at least one repetition of TUNE (as for
+# measure_tones.py), at its pitches, with loose timing.
+heard() {
+    python3 "$E2E_DIR/measure_tones.py" "$2" 48000 "$1" --onset-ms 50 --freq-pct 0.5 \
+        >"$2.txt" 2>&1
+}
+
+# no_alsa: prints the setting (for start_vexil) of an ALSA without any device, whatever the
+# machine has: the private sound server is then the program's only output.
+no_alsa() {
+    : >"$E2E_TMP/no-alsa.conf"
+    echo "ALSA_CONFIG_PATH=$E2E_TMP/no-alsa.conf"
 }
