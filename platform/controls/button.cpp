@@ -151,6 +151,19 @@ LRESULT Button::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CHAR:
         return 0;
+    case kButtonClick:
+        // As a click of the mouse: the button takes the focus first, and a focus refused
+        // (a box opened by the control that had it) is no click.
+        if (!isGroup() && enabled()) {
+            if (GetFocus() != hwnd_) {
+                SetFocus(hwnd_);
+                if (GetFocus() != hwnd_) {
+                    return 0;
+                }
+            }
+            clicked();
+        }
+        return 0;
     case BM_GETCHECK:
         return isCheck() || isRadio() ? check_ : 0;
     case BM_SETCHECK:

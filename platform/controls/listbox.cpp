@@ -62,6 +62,7 @@ class ListBox {
     HWND hwnd() const { return hwnd_; }
     bool inCombo() const { return combo_ != nullptr; }
     void setCombo(HWND combo) { combo_ = combo; }
+    HWND combo() const { return combo_; }
     void notifyCombo(WORD code) { notify(code); }
 
     // Items.
@@ -672,6 +673,8 @@ LRESULT OnMessage(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
     case kListSetCombo:
         lb.setCombo(HWND(static_cast<WORD>(wParam)));
         return 0;
+    case kListGetCombo:
+        return static_cast<LRESULT>(lb.combo().value);
     case kListTrack:
         lb.track(wParam != 0);
         return 0;

@@ -12,6 +12,8 @@ namespace vx::controls {
 constexpr UINT kListSetCombo = WM_USER + 0x300;
 // To the list: wParam TRUE starts tracking the mouse (capture held until FALSE).
 constexpr UINT kListTrack = WM_USER + 0x301;
+// To the list: answers the combo box that owns it, 0 when it is a list of its own.
+constexpr UINT kListGetCombo = WM_USER + 0x302;
 // To the list: the height of one item.
 constexpr UINT kListItemHeight = LB_GETITEMHEIGHT;
 

@@ -36,10 +36,7 @@ struct TopLevel {
     bool topmost = false;
     bool modal = false;
     bool separateTask = false; // the program's accelerators never see its keys (help)
-    // A modeless dialog of that task: the layer runs its keyboard interface, as the task's
-    // own message loop would with IsDialogMessage.
-    bool keysByLayer = false;
-    HWND savedFocus; // the focus inside this window when it was last deactivated
+    HWND savedFocus;           // the focus inside this window when it was last deactivated
 };
 
 // Non-client metrics of a window: insets from the whole window to the client area.

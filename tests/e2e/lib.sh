@@ -14,8 +14,8 @@ E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vexil-e2e.XXXXXX")
 XVFB_PID=""
 WM_PID=""
 VEXIL_PID=""
-RECORD_PID=""
-PULSE_PID=""
+# Other processes the test started, ended after the program (start_a11y_bus's, say).
+E2E_MORE_PIDS=""
 mkdir -p "$SNAPSHOTS"
 
 E2E_SHELL=$BASHPID
@@ -24,9 +24,11 @@ e2e_cleanup() {
     # Only the test's own shell cleans up, never a subshell that inherited the trap.
     [ "$BASHPID" = "$E2E_SHELL" ] || return 0
     local pid
-    # The program goes before the sound server, so that no client is left to write into
-    # the server's folder while the server stops and the folder is removed.
-    for pid in "$VEXIL_PID" "$RECORD_PID" "$PULSE_PID" "$WM_PID" "$XVFB_PID"; do
+    if [ -n "$E2E_MORE_PIDS" ] && declare -F a11y_registry_pid >/dev/null; then
+        E2E_MORE_PIDS="$E2E_MORE_PIDS $(a11y_registry_pid)"
+    fi
+    # shellcheck disable=SC2086 # one pid a word
+    for pid in "$VEXIL_PID" $E2E_MORE_PIDS "$WM_PID" "$XVFB_PID"; do
         if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
@@ -228,72 +230,44 @@ start_one_second_countdown() {
     key "$main" s
 }
 
-# ---- sound: a private PulseAudio server ----
-
-PULSE_DIR="$E2E_TMP/pulse"
-# The null sink that the server plays into and its monitor that records it: 48 kHz mono,
-# as the program renders, so that nothing is resampled.
-PULSE_SINK=vexil_test
-export PULSE_SERVER="unix:$PULSE_DIR/native"
-
-# start_pulse: starts (or starts again) the private server on the same socket, and waits
-# until it answers.
-start_pulse() {
-    mkdir -p "$PULSE_DIR"
-    HOME="$PULSE_DIR" XDG_RUNTIME_DIR="$PULSE_DIR" pulseaudio -n --daemonize=no \
-        --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no --realtime=no \
-        --high-priority=no --log-target=stderr \
-        "--load=module-null-sink sink_name=$PULSE_SINK rate=48000 channels=1 format=s16le" \
-        "--load=module-native-protocol-unix auth-anonymous=1 socket=$PULSE_DIR/native" \
-        >>"$E2E_TMP/pulse.log" 2>&1 &
-    PULSE_PID=$!
-    poll_until 10 pactl info || fail "PulseAudio did not start: $(cat "$E2E_TMP/pulse.log")"
+# start_a11y_bus: a private session bus with an accessibility bus on it, as a desktop with
+# a screen reader has: at-spi-bus-launcher (which starts the registry daemon on the first
+# request), enabled as a screen reader enables it. Exports DBUS_SESSION_BUS_ADDRESS and an
+# XDG_RUNTIME_DIR of the test's own, where the accessibility bus's socket goes.
+start_a11y_bus() {
+    local launcher info
+    for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher ""; do
+        [ -z "$launcher" ] || [ -x "$launcher" ] && break
+    done
+    [ -n "$launcher" ] || fail "at-spi-bus-launcher is missing (install at-spi2-core)"
+    export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+    info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus"
+    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$info")
+    export DBUS_SESSION_BUS_ADDRESS
+    E2E_MORE_PIDS="$E2E_MORE_PIDS $(sed -n 2p <<<"$info")"
+    "$launcher" --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
+    E2E_MORE_PIDS="$! $E2E_MORE_PIDS"
+    poll_until 20 a11y_bus_owned || fail "the accessibility bus did not start"
+    dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+        string:org.a11y.Status string:IsEnabled variant:boolean:true || fail "cannot enable it"
 }
 
-# stop_pulse: stops the server, as when it crashes or is restarted.
-stop_pulse() {
-    stop_recording
-    if [ -n "$PULSE_PID" ] && kill -0 "$PULSE_PID" 2>/dev/null; then
-        kill "$PULSE_PID" 2>/dev/null || true
-        wait "$PULSE_PID" 2>/dev/null || true
-    fi
-    PULSE_PID=""
+a11y_bus_owned() {
+    dbus-send --session --print-reply=literal --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.a11y.Bus | grep -q true
 }
 
-# record FILE: records what the server plays (raw mono signed 16-bit at 48 kHz) until
-# stop_recording.
-record() {
-    parec --device="$PULSE_SINK.monitor" --format=s16le --rate=48000 --channels=1 \
-        --latency-msec=20 >"$1" 2>>"$E2E_TMP/parec.log" &
-    RECORD_PID=$!
-    poll_until 10 recording || fail "parec does not record: $(cat "$E2E_TMP/parec.log")"
-}
-recording() { pactl list short source-outputs | grep -q .; }
-
-stop_recording() {
-    if [ -n "$RECORD_PID" ] && kill -0 "$RECORD_PID" 2>/dev/null; then
-        kill "$RECORD_PID" 2>/dev/null || true
-        wait "$RECORD_PID" 2>/dev/null || true
-    fi
-    RECORD_PID=""
+# The registry daemon that the accessibility bus started for the test, if any.
+a11y_registry_pid() {
+    local address
+    address=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+        org.a11y.Bus.GetAddress 2>/dev/null | tr -d ' ') || return 0
+    [ -n "$address" ] || return 0
+    dbus-send --bus="$address" --print-reply=literal --dest=org.freedesktop.DBus / \
+        org.freedesktop.DBus.GetConnectionUnixProcessID string:org.a11y.atspi.Registry \
+        2>/dev/null | awk '{print $2}' || true
 }
 
-# The program's stream on the server: its sink input's properties, in pactl's words.
-program_stream() {
-    pactl list sink-inputs >"$E2E_TMP/inputs" 2>/dev/null &&
-        grep -q 'application.name = "Vexil"' "$E2E_TMP/inputs"
-}
-
-# heard TUNE FILE: whether the recording holds at least one repetition of TUNE (as for
-# measure_tones.py), at its pitches, with loose timing.
-heard() {
-    python3 "$E2E_DIR/measure_tones.py" "$2" 48000 "$1" --onset-ms 50 --freq-pct 0.5 \
-        >"$2.txt" 2>&1
-}
-
-# no_alsa: prints the setting (for start_vexil) of an ALSA without any device, whatever the
-# machine has: the private sound server is then the program's only output.
-no_alsa() {
-    : >"$E2E_TMP/no-alsa.conf"
-    echo "ALSA_CONFIG_PATH=$E2E_TMP/no-alsa.conf"
-}
+# a11y COMMAND...: what a screen reader sees (tests/e2e/a11y_client.py).
+a11y() { /usr/bin/python3 "$E2E_DIR/a11y_client.py" "$@"; }
