@@ -73,6 +73,7 @@ void Prepare() {
     fs::create_directories(root / "work");
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     setenv("HOME", root.c_str(), 1);
+    setenv("TZ", vx::test::HarnessOptions{}.timeZone.c_str(), 1);
     fuzz::Check(chdir((root / "work").c_str()) == 0, "the scratch directory is current");
 }
 

@@ -24,13 +24,17 @@ bool Terminated(const char* text, size_t size) {
 
 } // namespace
 
+// The environment is set before libFuzzer starts its own thread: later it may not change.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fs::path dir = fuzz::ScratchDir() / "config";
+    fs::create_directories(dir / "vexil");
+    setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    setenv("TZ", vx::test::HarnessOptions{}.timeZone.c_str(), 1);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fs::path config = [] {
-        fs::path dir = fuzz::ScratchDir() / "config";
-        fs::create_directories(dir / "vexil");
-        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        return dir / "vexil";
-    }();
+    static const fs::path config = fuzz::ScratchDir() / "config/vexil";
     std::string_view input(reinterpret_cast<const char*>(data), size);
     size_t cut = input.find('\0');
     fuzz::WriteFile(config / "VEXIL.INI", std::string(input.substr(0, cut)));

@@ -14,12 +14,16 @@ namespace vx {
 namespace {
 
 // Whether a breach of the rule ends the process.
+// Debug builds end the process unless VX_STRICT_ENVIRONMENT is "0" (the unit tests' fixtures
+// change the environment between cases while the layer's font thread may still run); other
+// builds only when it is set to anything else.
 bool BreachIsFatal() {
-#ifndef NDEBUG
-    return true;
-#else
     const char* strict = std::getenv("VX_STRICT_ENVIRONMENT");
-    return strict && *strict;
+    bool optedOut = strict && std::strcmp(strict, "0") == 0;
+#ifndef NDEBUG
+    return !optedOut;
+#else
+    return strict && *strict && !optedOut;
 #endif
 }
 

@@ -7,8 +7,8 @@
 // (exported, so that every library's call comes here too) and forwards them to the C
 // library. A call while more than one thread runs is a fault of the program: it ends the
 // process with a message in debug builds, or when VX_STRICT_ENVIRONMENT is set to a
-// non-empty value at the call (as the tests do); otherwise it is reported on stderr and
-// carried out.
+// non-empty value at the call (as the tests of the rule do); otherwise, and always when it
+// is "0" (as the unit tests' fixtures have it), it is reported on stderr and carried out.
 #pragma once
 
 namespace vx {

@@ -80,8 +80,9 @@ class PrintTest : public ProgramTest {
         ASSERT_TRUE(host);
     }
     void TearDown() override {
-        unsetenv("CUPS_SERVER");
+        // Once the program thread has ended: the environment changes only on one thread.
         ProgramTest::TearDown();
+        unsetenv("CUPS_SERVER");
         std::filesystem::remove(pdf);
     }
 

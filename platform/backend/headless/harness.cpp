@@ -4,13 +4,19 @@
 
 #include "core/layer.h"
 
+#include <cstdlib>
 #include <ctime>
 
 namespace vx::test {
 
 Harness::Harness(HarnessOptions options) : impl_(std::make_unique<Impl>()) {
     impl_->options = options;
-    setenv("TZ", options.timeZone.c_str(), 1);
+    // Only a change is made: a fuzzer's own thread runs while each input starts a harness,
+    // and the environment may change only while one thread runs.
+    const char* zone = std::getenv("TZ");
+    if (!zone || options.timeZone != zone) {
+        setenv("TZ", options.timeZone.c_str(), 1);
+    }
     tzset();
     tm local{};
     local.tm_year = options.year - 1900;
