@@ -96,12 +96,17 @@ size_t IniDocument::nextLine(size_t start) const {
 }
 
 std::string_view IniDocument::nameOf(Line line) const {
-    std::string_view t = TrimBlanks(body(line));
     if (isSection(line)) {
+        std::string_view t = TrimBlanks(body(line));
         t.remove_prefix(1);
         return TrimBlanks(t.substr(0, t.find(']')));
     }
-    return TrimBlanks(t.substr(0, t.find('=')));
+    // A key line holds an '=' (that made it a key): its name ends there, and the rest of
+    // the line need not be looked at, which keeps a search through many keys quick.
+    size_t start = offsetOf(line);
+    const void* eq = std::memchr(text_.data() + start, '=', text_.size() - start);
+    size_t end = static_cast<size_t>(static_cast<const char*>(eq) - text_.data());
+    return TrimBlanks(std::string_view(text_).substr(start, end - start));
 }
 
 std::string_view IniDocument::valueOf(Line line) const {
