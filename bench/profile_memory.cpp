@@ -1,11 +1,10 @@
 // The memory and time of a large profile file: a VEXIL.INI of 1, 5 and 100 MB, made of
 // blank lines, of comment lines or of keys, is read (one key looked up) and then saved
-// (one key written and flushed). Each case runs in a child process of its own, so that its
-// peak resident set (ru_maxrss) is its own; the counters give the peak above that of a
-// child that only starts, the heap in use once the file is read, and the times of the read
-// and of the save. BM_ProgramStart starts the program itself, headless, on such a file
-// and gives its start-up time (to its first idle) and its peak resident set, against a
-// start on a file of two lines.
+// (one key changed, one added, and flushed). Each case runs in a child process of its own, so that
+// its peak resident set (ru_maxrss) is its own; the counters give the peak above that of a child
+// that only starts, the heap in use once the file is read, and the times of the read and of the
+// save. BM_ProgramStart starts the program itself, headless, on such a file and gives its start-up
+// time (to its first idle) and its peak resident set, against a start on a file of two lines.
 #include "backend/headless/harness.h"
 #include "core/registry.h"
 #include "windows.h"
@@ -96,6 +95,7 @@ void Child(const std::string& dosPath, int out) {
         figures.found = std::string(value) == "150";
         start = std::chrono::steady_clock::now();
         WritePrivateProfileString("VEXIL", "RUNMODE", "151", dosPath.c_str());
+        WritePrivateProfileString("VEXIL", "ADDED", "a key the file did not hold", dosPath.c_str());
         WritePrivateProfileString(nullptr, nullptr, nullptr, dosPath.c_str());
         figures.saveS = Since(start);
     }
@@ -187,8 +187,8 @@ double RunProgram(const fs::path& home, double& seconds) {
     ::close(pipeFds[0]);
     int status = 0;
     struct rusage usage {};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !got ||
-        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !got || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
         return -1;
     }
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
@@ -217,8 +217,7 @@ void BM_ProgramStart(benchmark::State& state) {
         state.counters["small_peak_rss_mb"] = smallPeak;
         std::printf("program on %3zu MB of %-11s: start %.3f s (%.3f s on two lines), peak RSS "
                     "%.1f MB (%.1f MB)\n",
-                    megabytes, kKindNames[kind], largeSeconds, smallSeconds, largePeak,
-                    smallPeak);
+                    megabytes, kKindNames[kind], largeSeconds, smallSeconds, largePeak, smallPeak);
     }
     fs::remove_all(Folder());
 }

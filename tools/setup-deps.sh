@@ -5,8 +5,9 @@
 #   tools/setup-deps.sh test    that and the test tools (make test)
 #   tools/setup-deps.sh --check run|test   exit 0 when all are there, 1 when not; installs nothing
 #
-# The X11, ALSA and PulseAudio headers are for the static SDL2 that the build makes;
-# libsdl2-dev is the fallback (cmake -DVEXIL_SYSTEM_SDL=ON). Without root and without sudo
+# The X11 headers are for the static SDL2 that the build makes; libsdl2-dev is the
+# fallback (cmake -DVEXIL_SYSTEM_SDL=ON). The ALSA and PulseAudio headers are for the
+# sound output, which loads libpulse and libasound when the first tune plays. Without root and without sudo
 # it prints the apt-get line to run as root; elsewhere than Debian or Ubuntu it lists what
 # is missing.
 set -euo pipefail
@@ -33,6 +34,7 @@ test_packages=(
   xvfb xdotool openbox xclip sox poppler-utils x11-utils imagemagick
   desktop-file-utils appstream man-db dbus dunst pulseaudio pulseaudio-utils
   clang-14 libclang-rt-14-dev
+  python3
   libxcb1-dev
   at-spi2-core
   python3-pyatspi
@@ -41,7 +43,8 @@ test_packages=(
 run_commands=(cmake ninja pkg-config c++)
 run_modules=(cairo pangocairo pangoft2 fontconfig x11 xext xrandr alsa libpulse atk atk-bridge-2.0)
 test_commands=(Xvfb xdotool openbox xclip sox pdftotext xprop convert desktop-file-validate
-  appstreamcli man dbus-run-session dbus-monitor dunst pulseaudio pactl clang++-14)
+  appstreamcli man dbus-run-session dbus-monitor dunst dunstctl pulseaudio pactl clang++-14
+  python3)
 test_modules=(gtest gmock benchmark xcb)
 
 case "$set_name" in

@@ -117,6 +117,8 @@ class Backend {
     virtual void minimizeWindow(uint32_t native) = 0;
     virtual void restoreWindow(uint32_t native) = 0; // restores, raises and activates
     virtual void flashWindow(uint32_t native, bool on) = 0;
+    // Keeps the window above all others (or lets it go back among them).
+    virtual void setAlwaysOnTop(uint32_t native, bool on) = 0;
     // The window's surface changed inside the rectangle; show it.
     virtual void present(uint32_t native, const gdi::Surface& surface, int x, int y, int w,
                          int h) = 0;

@@ -2,12 +2,16 @@
 #include "help/help_viewer.h"
 
 #include "controls/painter.h"
+#include "core/program.h"
 #include "help/help_engine.h"
+#include "help/help_on_help.h"
+#include "help/help_print.h"
 #include "user/scroll_code.h"
 #include "user/user_state.h"
 #include "user/window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -70,9 +74,307 @@ int PixelsOfPoints(int points) {
 
 } // namespace
 
-Viewer::Viewer(Document doc, std::string fileName)
-    : doc_(std::move(doc)), fileName_(std::move(fileName)) {
+Viewer::Viewer(Document doc, std::string fileName) {
+    adopt(std::move(doc), std::move(fileName));
     makeFonts();
+}
+
+// Takes a document: its own topic "How to Use Help" is added, and the file's annotations
+// and bookmarks are read.
+void Viewer::adopt(Document doc, std::string fileName) {
+    doc_ = std::move(doc);
+    fileName_ = std::move(fileName);
+    howToUse_ = doc_.findTopic(kHowToUseHelpId);
+    if (howToUse_ < 0) {
+        doc_.topics.push_back(HowToUseHelpTopic());
+        howToUse_ = static_cast<int>(doc_.topics.size()) - 1;
+    }
+    annotations_ = std::make_unique<NoteFile>(AnnotationPath(fileName_));
+    bookmarks_ = std::make_unique<NoteFile>(BookmarkPath(fileName_));
+}
+
+const Topic* Viewer::current() const {
+    return topic_ >= 0 ? &doc_.topics[static_cast<size_t>(topic_)] : nullptr;
+}
+
+HMENU Viewer::makeMenu() {
+    HMENU bar = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, kOpen, "&Open...");
+    AppendMenu(file, MF_STRING, kPrintTopic, "&Print Topic");
+    AppendMenu(file, MF_STRING, kPrintSetup, "P&rint Setup...");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_STRING, kExit, "E&xit");
+    HMENU edit = CreatePopupMenu();
+    AppendMenu(edit, MF_STRING, kCopyDialog, "&Copy...");
+    AppendMenu(edit, MF_STRING, kAnnotate, "&Annotate...");
+    bookmarkMenu_ = CreatePopupMenu();
+    AppendMenu(bookmarkMenu_, MF_STRING, kDefineBookmark, "&Define...");
+    HMENU help = CreatePopupMenu();
+    AppendMenu(help, MF_STRING, kHowToUse, "&How to Use Help\tF1");
+    AppendMenu(help, MF_STRING, kOnTop, "Always on &Top");
+    AppendMenu(help, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(help, MF_STRING, kAbout, "&About Help...");
+    AppendMenu(bar, MF_POPUP, file.value, "&File");
+    AppendMenu(bar, MF_POPUP, edit.value, "&Edit");
+    AppendMenu(bar, MF_POPUP, bookmarkMenu_.value, "Book&mark");
+    AppendMenu(bar, MF_POPUP, help.value, "&Help");
+    return bar;
+}
+
+// The Bookmark menu lists the bookmarks after Define...; Always on Top shows its check.
+void Viewer::updateMenu() {
+    while (GetMenuItemCount(bookmarkMenu_) > 1) {
+        DeleteMenu(bookmarkMenu_, 1, MF_BYPOSITION);
+    }
+    const std::vector<Note>& marks = bookmarks_->notes();
+    if (!marks.empty()) {
+        AppendMenu(bookmarkMenu_, MF_SEPARATOR, 0, nullptr);
+    }
+    for (size_t i = 0; i < marks.size() && i < kShownBookmarks; ++i) {
+        std::string text = "&" + std::to_string(i + 1) + " " + marks[i].text;
+        UINT flags = doc_.findTopic(marks[i].topic) >= 0 ? MF_STRING : MF_STRING | MF_GRAYED;
+        AppendMenu(bookmarkMenu_, flags, kFirstBookmark + static_cast<UINT>(i), text.c_str());
+    }
+    HMENU bar = GetMenu(frame_);
+    CheckMenuItem(bar, kOnTop, MF_BYCOMMAND | (onTop_ ? MF_CHECKED : MF_UNCHECKED));
+    EnableMenuItem(bar, kAnnotate, MF_BYCOMMAND | (topic_ == howToUse_ ? MF_GRAYED : MF_ENABLED));
+    EnableMenuItem(bar, kDefineBookmark,
+                   MF_BYCOMMAND | (topic_ == howToUse_ ? MF_GRAYED : MF_ENABLED));
+}
+
+namespace {
+
+// Commands that open a dialog or a box: while the program's thread is held (a tune plays)
+// they wait for it, as a modal loop here would hold the program until it closed.
+bool OpensDialog(int id) {
+    switch (id) {
+    case Viewer::kSearch:
+    case Viewer::kOpen:
+    case Viewer::kPrintTopic:
+    case Viewer::kPrintSetup:
+    case Viewer::kCopyDialog:
+    case Viewer::kAnnotate:
+    case Viewer::kDefineBookmark:
+    case Viewer::kAbout:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool Viewer::menuCommand(int id) {
+    if (OpensDialog(id) && HoldWhileProgramBusy(frame_, WM_COMMAND, static_cast<WPARAM>(id), 0)) {
+        return true;
+    }
+    if (id < kOpen) {
+        return command(id); // a button's command, held while the program was busy
+    }
+    if (id >= kFirstBookmark && id < kFirstBookmark + kShownBookmarks) {
+        goToBookmark(static_cast<size_t>(id - kFirstBookmark));
+        return true;
+    }
+    switch (id) {
+    case kOpen:
+        open();
+        break;
+    case kPrintTopic:
+        printTopic();
+        break;
+    case kPrintSetup:
+        busy_ = true;
+        RunPrintSetupDialog(frame_);
+        busy_ = false;
+        break;
+    case kExit:
+        DestroyWindow(frame_);
+        return true;
+    case kCopyDialog:
+        if (const Topic* t = current()) {
+            busy_ = true;
+            RunCopyDialog(frame_, PlainText(*t));
+            busy_ = false;
+        }
+        break;
+    case kAnnotate:
+        annotate();
+        break;
+    case kDefineBookmark:
+        defineBookmark();
+        break;
+    case kHowToUse:
+        howToUse();
+        break;
+    case kOnTop:
+        setOnTop(!onTop_);
+        break;
+    case kAbout: {
+        std::string text = "Help for " + Program().name +
+                           "\n\nShows compiled help files (.HLP): their topics, jumps, "
+                           "keyword search, history, bookmarks and annotations.";
+        MessageBox(frame_, text.c_str(), "About Help", MB_OK | MB_ICONINFORMATION);
+        break;
+    }
+    default:
+        return false;
+    }
+    if (IsWindow(view_)) {
+        SetFocus(view_);
+    }
+    return true;
+}
+
+void Viewer::howToUse() {
+    if (topic_ != howToUse_) {
+        showTopic(howToUse_);
+    }
+}
+
+void Viewer::annotate() {
+    const Topic* t = current();
+    if (!t || topic_ == howToUse_) {
+        return;
+    }
+    const Note* note = annotations_->find(t->id);
+    busy_ = true;
+    std::optional<std::string> text = RunAnnotateDialog(frame_, note ? note->text : "");
+    busy_ = false;
+    if (!text || !IsWindow(frame_)) {
+        return;
+    }
+    if (!annotations_->set(t->id, *text)) {
+        std::string why = "Cannot save the annotation in " + annotations_->path() + ".";
+        MessageBox(frame_, why.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
+    }
+    InvalidateRect(view_, nullptr, TRUE);
+}
+
+void Viewer::defineBookmark() {
+    const Topic* t = current();
+    if (!t || topic_ == howToUse_) {
+        return;
+    }
+    std::vector<std::string> names;
+    for (const Note& n : bookmarks_->notes()) {
+        names.push_back(n.text);
+    }
+    std::string id = t->id;
+    busy_ = true;
+    std::optional<std::string> name = RunDefineBookmarkDialog(
+        frame_, t->title, names, [this](size_t i) { return bookmarks_->remove(i); });
+    busy_ = false;
+    if (name && !bookmarks_->add(id, *name)) {
+        std::string why = "Cannot save the bookmark in " + bookmarks_->path() + ".";
+        MessageBox(frame_, why.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
+    }
+    updateMenu();
+}
+
+void Viewer::goToBookmark(size_t index) {
+    const std::vector<Note>& marks = bookmarks_->notes();
+    if (index < marks.size()) {
+        showTopic(doc_.findTopic(marks[index].topic));
+    }
+}
+
+void Viewer::printTopic() {
+    if (const Topic* t = current()) {
+        busy_ = true;
+        PrintTopic(frame_, *t);
+        busy_ = false;
+    }
+}
+
+void Viewer::open() {
+    busy_ = true;
+    std::optional<std::string> name = RunOpenDialog(frame_);
+    std::optional<Document> doc;
+    if (name) {
+        doc = LoadHelpFile(*name);
+    }
+    busy_ = false;
+    if (doc && IsWindow(frame_)) {
+        replace(std::move(*doc), *name);
+    }
+}
+
+void Viewer::setOnTop(bool onTop) {
+    onTop_ = onTop;
+    SetWindowPos(frame_, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE);
+    updateMenu();
+}
+
+// The History window shows the topics latest first, as they change.
+void Viewer::refreshHistory() {
+    if (historyWindow_ && IsWindow(historyWindow_)) {
+        FillHistory(historyWindow_, doc_, std::vector<int>(history_.rbegin(), history_.rend()));
+    }
+}
+
+// The last line of the title: the paper clip follows its text.
+int Viewer::clipLine() const {
+    const Topic* t = current();
+    if (!t || !annotations_->find(t->id)) {
+        return -1;
+    }
+    int last = -1;
+    for (size_t i = 0; i < layout_.lines.size(); ++i) {
+        const Line& line = layout_.lines[i];
+        if (line.pieces.empty() || line.pieces.front().style != TextStyle::Title) {
+            break;
+        }
+        last = static_cast<int>(i);
+    }
+    return last;
+}
+
+RECT Viewer::clipRect() const {
+    int line = clipLine();
+    if (line < 0 || line < top_) {
+        return RECT{};
+    }
+    const Line& l = layout_.lines[static_cast<size_t>(line)];
+    const Piece& end = l.pieces.back();
+    int topY = layout_.lines[static_cast<size_t>(top_)].y;
+    int size = l.height;
+    int x = end.x + end.width + size / 2;
+    return RECT{x, l.y - topY, x + size * 2 / 3, l.y - topY + size};
+}
+
+// A paper clip: a wire bent into two nested loops, drawn in the scale of the title.
+void Viewer::paintClip(HDC hdc, const RECT& r) {
+    int u = paint::Unit();
+    int w = r.right - r.left, h = r.bottom - r.top;
+    HPEN pen = CreatePen(PS_SOLID, std::max(1, 2 * u), RGB(80, 96, 128));
+    HGDIOBJ oldPen = SelectObject(hdc, pen);
+    auto loop = [&](int left, int top, int right, int bottom, bool openTop) {
+        int rx = (right - left) / 2;
+        int cx = left + rx;
+        // Down the left side, round the bottom, up the right side.
+        MoveTo(hdc, left, openTop ? top + rx : top + rx);
+        LineTo(hdc, left, bottom - rx);
+        const int steps = 8;
+        for (int i = 1; i <= steps; ++i) {
+            double a = 3.14159265 * i / steps;
+            LineTo(hdc, cx - static_cast<int>(rx * std::cos(a)),
+                   bottom - rx + static_cast<int>(rx * std::sin(a)));
+        }
+        LineTo(hdc, right, top + rx);
+        if (!openTop) {
+            for (int i = 1; i <= steps; ++i) {
+                double a = 3.14159265 * i / steps;
+                LineTo(hdc, cx + static_cast<int>(rx * std::cos(a)),
+                       top + rx - static_cast<int>(rx * std::sin(a)));
+            }
+        }
+    };
+    loop(r.left + w / 6, r.top + h / 10, r.right - w / 6, r.bottom - h / 10, false);
+    loop(r.left + w / 3, r.top + h / 4, r.right - w / 3, r.bottom - h / 4, true);
+    SelectObject(hdc, oldPen);
+    DeleteObject(pen);
 }
 
 Viewer::~Viewer() {
@@ -105,9 +407,10 @@ HFONT Viewer::fontOf(TextStyle style) const {
 
 bool Viewer::create(const RECT& placement) {
     RegisterClasses();
-    frame_ = CreateWindow(kFrameClass, doc_.title.c_str(), WS_OVERLAPPEDWINDOW, placement.left,
-                          placement.top, placement.right - placement.left,
-                          placement.bottom - placement.top, nullptr, nullptr, HINSTANCE(), nullptr);
+    frame_ =
+        CreateWindow(kFrameClass, doc_.title.c_str(), WS_OVERLAPPEDWINDOW, placement.left,
+                     placement.top, placement.right - placement.left,
+                     placement.bottom - placement.top, nullptr, makeMenu(), HINSTANCE(), nullptr);
     if (!frame_) {
         return false;
     }
@@ -135,15 +438,16 @@ bool Viewer::create(const RECT& placement) {
     GetClientRect(frame_, &rc);
     arrange(rc.right, rc.bottom);
     showTopic(doc_.contents, false);
+    updateMenu();
     ShowWindow(frame_, SW_SHOWNORMAL);
     SetFocus(view_);
     return true;
 }
 
 void Viewer::replace(Document doc, std::string fileName) {
-    doc_ = std::move(doc);
-    fileName_ = std::move(fileName);
+    adopt(std::move(doc), std::move(fileName));
     SetWindowText(frame_, doc_.title.c_str());
+    updateMenu();
     backStack_.clear();
     history_.clear();
     topic_ = -1;
@@ -296,6 +600,7 @@ void Viewer::showTopic(int topic, bool remember) {
     updateScrollBar();
     updateButtons();
     InvalidateRect(view_, nullptr, TRUE);
+    refreshHistory();
 }
 
 void Viewer::back() {
@@ -318,34 +623,27 @@ void Viewer::search() {
     }
 }
 
+// History opens its window, or brings it forward; the window goes with the help window.
 void Viewer::history() {
-    std::vector<int> latestFirst(history_.rbegin(), history_.rend());
-    busy_ = true;
-    int topic = RunHistoryDialog(frame_, doc_, latestFirst);
-    busy_ = false;
-    SetFocus(view_);
-    if (topic >= 0 && topic != topic_) {
-        showTopic(topic);
+    if (!historyWindow_ || !IsWindow(historyWindow_)) {
+        historyWindow_ = CreateHistoryWindow(frame_, [](int topic) {
+            if (Viewer* v = ActiveViewer(); v && topic != v->topic_) {
+                v->showTopic(topic);
+            }
+        });
+        refreshHistory();
+    }
+    if (historyWindow_) {
+        ShowWindow(historyWindow_, SW_SHOWNORMAL);
+        SetActiveWindow(historyWindow_);
+        SetFocus(GetDlgItem(historyWindow_, 200));
     }
 }
 
 void Viewer::copy() {
-    if (topic_ < 0 || !OpenClipboard(frame_)) {
-        return;
+    if (const Topic* t = current()) {
+        CopyToClipboard(frame_, PlainText(*t));
     }
-    std::string text = PlainText(doc_.topics[static_cast<size_t>(topic_)]);
-    EmptyClipboard();
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
-    if (char* p = block ? static_cast<char*>(GlobalLock(block)) : nullptr) {
-        std::memcpy(p, text.c_str(), text.size() + 1);
-        GlobalUnlock(block);
-        if (!SetClipboardData(CF_TEXT, block)) {
-            GlobalFree(block);
-        }
-    } else if (block) {
-        GlobalFree(block);
-    }
-    CloseClipboard();
 }
 
 bool Viewer::command(int id) {
@@ -358,14 +656,16 @@ bool Viewer::command(int id) {
         }
         break;
     case kSearch:
-        search();
+        if (!HoldWhileProgramBusy(frame_, WM_COMMAND, kSearch, 0)) {
+            search();
+        }
         break;
     case kBack:
         back();
         break;
     case kHistory:
         history();
-        break;
+        return true; // the History window has the focus
     default:
         return false;
     }
@@ -467,6 +767,9 @@ bool Viewer::key(WPARAM vk) {
     }
     int page = pageLines();
     switch (vk) {
+    case VK_F1:
+        howToUse();
+        return true;
     case VK_ESCAPE:
         PostMessage(frame_, WM_CLOSE, 0, 0);
         return true;
@@ -557,6 +860,9 @@ void Viewer::paint(HWND hwnd) {
             paintPiece(hdc, line, piece, y);
         }
     }
+    if (RECT clip = clipRect(); !IsRectEmpty(&clip)) {
+        paintClip(hdc, clip);
+    }
     SelectObject(hdc, original);
     EndPaint(hwnd, &ps);
 }
@@ -574,9 +880,14 @@ LRESULT Viewer::frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         }
         return 0;
     case WM_COMMAND:
-        if (HIWORD(lParam) == BN_CLICKED && command(wParam)) {
-            return 0;
+        if (lParam == 0) {
+            menuCommand(wParam); // a menu command
+        } else if (HIWORD(lParam) == BN_CLICKED) {
+            command(wParam);
         }
+        return 0;
+    case WM_INITMENUPOPUP:
+        updateMenu();
         return 0;
     case WM_VSCROLL:
         if (std::optional<int> target =
@@ -616,8 +927,12 @@ LRESULT Viewer::viewMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
         return 0;
     case WM_LBUTTONUP: {
-        int hit = hotspotAt(
-            POINT{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))});
+        POINT pt{static_cast<int16_t>(LOWORD(lParam)), static_cast<int16_t>(HIWORD(lParam))};
+        if (RECT clip = clipRect(); pressed_ < 0 && PtInRect(&clip, pt)) {
+            menuCommand(kAnnotate); // the paper clip opens the annotation
+            return 0;
+        }
+        int hit = hotspotAt(pt);
         int pressed = pressed_;
         pressed_ = -1;
         if (hit >= 0 && hit == pressed) {

@@ -1,12 +1,16 @@
-// The help window: a button bar (Contents, Search, Back, History) over the current topic,
-// which reflows with the window's width and scrolls with its scroll bar, the keys and the
-// wheel. Jumps are green and underlined; a click or Tab and Enter follows one.
+// The help window: a menu bar (File, Edit, Bookmark, Help) and a button bar (Contents,
+// Search, Back, History) over the current topic, which reflows with the window's width and
+// scrolls with its scroll bar, the keys and the wheel. Jumps are green and underlined; a
+// click or Tab and Enter follows one. A topic with an annotation shows a paper clip after
+// its title.
 #pragma once
 
 #include "help/help_file.h"
 #include "help/help_layout.h"
+#include "help/help_notes.h"
 #include "windows.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,21 @@ class Viewer {
   public:
     // Button and child ids of the help window.
     enum : WORD { kContents = 1, kSearch, kBack, kHistory, kTopicView = 10, kScroll };
+    // Menu commands.
+    enum : WORD {
+        kOpen = 100,
+        kPrintTopic,
+        kPrintSetup,
+        kExit,
+        kCopyDialog = 110,
+        kAnnotate,
+        kDefineBookmark = 120,
+        kFirstBookmark = 130, // the bookmarks listed on the menu, up to kShownBookmarks
+        kHowToUse = 150,
+        kOnTop,
+        kAbout,
+    };
+    static constexpr int kShownBookmarks = 9;
 
     Viewer(Document doc, std::string fileName);
     ~Viewer();
@@ -38,6 +57,14 @@ class Viewer {
     void history();
     // Puts the topic's text on the clipboard.
     void copy();
+    void howToUse();
+    void annotate();
+    void defineBookmark();
+    void goToBookmark(size_t index);
+    void printTopic();
+    void open();
+    void setOnTop(bool onTop);
+    bool onTop() const { return onTop_; }
 
     // Messages of the frame and of the topic view, passed on from their window procedures.
     LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -49,6 +76,15 @@ class Viewer {
         int top; // the first line shown
     };
 
+    void adopt(Document doc, std::string fileName);
+    HMENU makeMenu();
+    void updateMenu();
+    bool menuCommand(int id);
+    void refreshHistory();
+    int clipLine() const;  // the line of the title where the paper clip goes, or -1
+    RECT clipRect() const; // the paper clip in view coordinates (empty when none)
+    void paintClip(HDC hdc, const RECT& r);
+    const Topic* current() const;
     void makeFonts();
     void deleteFonts();
     HFONT fontOf(TextStyle style) const;
@@ -85,6 +121,11 @@ class Viewer {
     bool busy_ = false; // a dialog of the window is up
     std::vector<Visit> backStack_;
     std::vector<int> history_; // topics in the order they were shown, latest last
+    HWND historyWindow_;
+    int howToUse_ = -1; // the index of "How to Use Help" in doc_
+    bool onTop_ = false;
+    std::unique_ptr<NoteFile> annotations_, bookmarks_;
+    HMENU bookmarkMenu_;
 };
 
 } // namespace vx::help

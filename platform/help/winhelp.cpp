@@ -7,6 +7,7 @@
 #include "user/window.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,9 @@ namespace {
 
 constexpr const char* kSection = "Windows Help";
 constexpr const char* kPositionKey = "M_WindowPosition";
+// The display DPI the position was taken at: a place kept at one DPI is scaled to another,
+// so that a window sized on a HiDPI screen does not reopen twice as large.
+constexpr const char* kDpiKey = "M_WindowDpi";
 // Larger files are not help files of ours; reading them would only waste memory.
 constexpr std::uintmax_t kMaxFileSize = 64u << 20;
 
@@ -83,7 +87,30 @@ void Complain(const std::string& text) {
     MessageBox(nullptr, text.c_str(), "Help", MB_OK | MB_ICONEXCLAMATION);
 }
 
-std::optional<help::Document> LoadHelpFile(const std::string& name) {
+RECT WorkArea() {
+    auto& reg = registry();
+    ScreenArea a = reg.hasBackend() ? reg.backend().workArea() : ScreenArea{0, 0, 1024, 768};
+    return RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+}
+
+// Moves and shrinks r until it lies within `area`.
+RECT FitInto(RECT r, const RECT& area) {
+    int w = std::min<int>(r.right - r.left, area.right - area.left);
+    int h = std::min<int>(r.bottom - r.top, area.bottom - area.top);
+    int x = std::clamp<int>(r.left, area.left, area.right - w);
+    int y = std::clamp<int>(r.top, area.top, area.bottom - h);
+    return RECT{x, y, x + w, y + h};
+}
+
+int Rescale(int value, int to, int from) {
+    return static_cast<int>((static_cast<int64_t>(value) * to + from / 2) / from);
+}
+
+} // namespace
+
+namespace help {
+
+std::optional<Document> LoadHelpFile(const std::string& name) {
     std::string path = FindHelpFile(name);
     if (path.empty()) {
         Complain("Cannot find the help file " + name + ".");
@@ -101,31 +128,40 @@ std::optional<help::Document> LoadHelpFile(const std::string& name) {
         return std::nullopt;
     }
     std::string why;
-    std::optional<help::Document> doc = help::ParseHelpFile(bytes, &why);
+    std::optional<Document> doc = ParseHelpFile(bytes, &why);
     if (!doc) {
         Complain("The help file " + name + " is damaged and cannot be shown: " + why + ".");
     }
     return doc;
 }
 
-RECT WorkArea() {
-    auto& reg = registry();
-    ScreenArea a = reg.hasBackend() ? reg.backend().workArea() : ScreenArea{0, 0, 1024, 768};
-    return RECT{a.x, a.y, a.x + a.width, a.y + a.height};
+std::vector<std::string> HelpFilesAround() {
+    char windowsDir[512];
+    char windowsHost[1024] = "";
+    GetWindowsDirectory(windowsDir, sizeof windowsDir);
+    DosPathToHost(windowsDir, windowsHost, sizeof windowsHost);
+    std::string exe = ExecutableDirectory();
+    std::vector<std::string> names;
+    for (const std::string& dir :
+         {exe + "/../share/" + Program().folder, exe, std::string(windowsHost)}) {
+        std::error_code ec;
+        std::filesystem::directory_iterator it(dir, ec), end;
+        for (; !ec && it != end; it.increment(ec)) {
+            std::string name = it->path().filename().string();
+            std::string ext = name.size() > 4 ? name.substr(name.size() - 4) : "";
+            for (char& c : ext) {
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            }
+            std::error_code regular;
+            if (ext == ".HLP" && std::filesystem::is_regular_file(it->path(), regular) &&
+                std::find(names.begin(), names.end(), name) == names.end()) {
+                names.push_back(name);
+            }
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
-
-// Moves and shrinks r until it lies within `area`.
-RECT FitInto(RECT r, const RECT& area) {
-    int w = std::min<int>(r.right - r.left, area.right - area.left);
-    int h = std::min<int>(r.bottom - r.top, area.bottom - area.top);
-    int x = std::clamp<int>(r.left, area.left, area.right - w);
-    int y = std::clamp<int>(r.top, area.top, area.bottom - h);
-    return RECT{x, y, x + w, y + h};
-}
-
-} // namespace
-
-namespace help {
 
 Viewer* ActiveViewer() {
     return service<HelpState>().viewer.get();
@@ -147,8 +183,16 @@ RECT HelpWindowPlacement() {
     GetProfileString(kSection, kPositionKey, "", text, sizeof text);
     int x = 0, y = 0, w = 0, h = 0, maximized = 0;
     RECT r;
-    if (std::sscanf(text, "[%d,%d,%d,%d,%d]", &x, &y, &w, &h, &maximized) >= 4 && w >= minWidth &&
-        h >= minHeight) {
+    bool read = std::sscanf(text, "[%d,%d,%d,%d,%d]", &x, &y, &w, &h, &maximized) >= 4;
+    int savedDpi = GetProfileInt(kSection, kDpiKey, 96);
+    int dpi = gdi::DisplayDpi();
+    if (read && savedDpi >= 24 && savedDpi <= 960 && savedDpi != dpi) {
+        x = Rescale(x, dpi, savedDpi);
+        y = Rescale(y, dpi, savedDpi);
+        w = Rescale(w, dpi, savedDpi);
+        h = Rescale(h, dpi, savedDpi);
+    }
+    if (read && w >= minWidth && h >= minHeight) {
         r = RECT{x, y, x + w, y + h};
     } else {
         w = base.cx * 66;
@@ -170,6 +214,8 @@ void SavePlacement(HWND frame) {
                   static_cast<int>(r.top), static_cast<int>(r.right - r.left),
                   static_cast<int>(r.bottom - r.top));
     WriteProfileString(kSection, kPositionKey, text);
+    std::snprintf(text, sizeof text, "%d", gdi::DisplayDpi());
+    WriteProfileString(kSection, kDpiKey, text);
 }
 
 } // namespace help
@@ -194,7 +240,7 @@ BOOL WinHelp(HWND, LPCSTR helpFile, UINT command, DWORD) {
         ShowWindow(state.viewer->window(), SW_SHOWNORMAL);
         return TRUE;
     }
-    std::optional<help::Document> doc = LoadHelpFile(helpFile);
+    std::optional<help::Document> doc = help::LoadHelpFile(helpFile);
     if (!doc) {
         return FALSE;
     }

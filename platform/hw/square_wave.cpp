@@ -102,13 +102,22 @@ int64_t ToneTimeline::place(const ToneEvent& event, int64_t frontier) {
         reanchor = late || (restart && std::llabs(p - ideal) > tolerance);
     }
     if (reanchor) {
+        int64_t start = ideal;
+        if (anchored_ && ideal < predicted(us)) {
+            // The stream is behind the clock (a device that started late): catching up
+            // shortens the silence, but never below kQuietUs, and never moves the sound
+            // before what was placed already.
+            int64_t silence = predicted(us) - lastPlaced_;
+            start = std::max(ideal, lastPlaced_ + std::min(silence, kQuietUs * rate_ / 1000000));
+        }
         anchored_ = true;
         anchorUs_ = us;
-        anchorSample_ = ideal;
+        anchorSample_ = start;
     }
     lastUs_ = us;
     lastOn_ = event.on;
-    return predicted(us);
+    lastPlaced_ = predicted(us);
+    return lastPlaced_;
 }
 
 } // namespace vx::hw

@@ -75,6 +75,7 @@ class ToneTimeline {
     int64_t anchorUs_ = 0;
     int64_t anchorSample_ = 0;
     int64_t lastUs_ = 0;
+    int64_t lastPlaced_ = 0;
     bool lastOn_ = false;
 };
 

@@ -50,6 +50,7 @@
 #define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
 #define WM_INITMENU 0x0116
+#define WM_INITMENUPOPUP 0x0117
 #define WM_MENUSELECT 0x011F
 #define WM_ENTERIDLE 0x0121
 #define WM_CTLCOLOR 0x0019
@@ -178,6 +179,7 @@
 #define SC_MINIMIZE 0xF020
 #define SC_MAXIMIZE 0xF030
 #define SC_CLOSE 0xF060
+#define SC_MOUSEMENU 0xF090
 #define SC_KEYMENU 0xF100
 #define SC_RESTORE 0xF120
 
@@ -378,6 +380,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
 #define SWP_SHOWWINDOW 0x0040
 #define SWP_HIDEWINDOW 0x0080
 #define HWND_TOP ((HWND)0)
+#define HWND_TOPMOST ((HWND)0xFFFF)
+#define HWND_NOTOPMOST ((HWND)0xFFFE)
 void GetWindowRect(HWND hwnd, RECT* rect);
 void GetClientRect(HWND hwnd, RECT* rect);
 void ClientToScreen(HWND hwnd, POINT* pt);
@@ -484,6 +488,8 @@ BOOL EqualRect(const RECT* a, const RECT* b);
 // Resources: menus, accelerators, strings, icons, cursors.
 HMENU LoadMenu(HINSTANCE inst, LPCSTR name);
 HMENU CreateMenu();
+HMENU CreatePopupMenu();
+HMENU GetSubMenu(HMENU menu, int pos);
 BOOL DestroyMenu(HMENU menu);
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
@@ -496,6 +502,8 @@ BOOL AppendMenu(HMENU menu, UINT flags, UINT id, LPCSTR text);
 BOOL DeleteMenu(HMENU menu, UINT pos, UINT flags);
 BOOL ModifyMenu(HMENU menu, UINT pos, UINT flags, UINT id, LPCSTR text);
 BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
+// MF_CHECKED or MF_UNCHECKED; gives the previous state, or -1 when there is no such item.
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 void DrawMenuBar(HWND hwnd);
 HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name);

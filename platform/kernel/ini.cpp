@@ -125,11 +125,12 @@ IniDocument IniDocument::parse(std::string text) {
     if (size_t lf = all.find('\n', doc.start_); lf != all.npos) {
         doc.newline_ = lf > doc.start_ && all[lf - 1] == '\r' ? "\r\n" : "\n";
     }
-    // Two passes, counting and then filling, so that the index takes exactly its size.
+    // Two passes, counting and then filling, so that the index takes its size and room for
+    // the keys a program adds, and no more.
     size_t limit = std::min(all.size(), kMaxSize);
     size_t count = 0;
     ScanLines(all, doc.start_, limit, [&](size_t, LineType) { ++count; });
-    doc.lines_.reserve(count);
+    doc.lines_.reserve(count + 1024);
     ScanLines(all, doc.start_, limit, [&](size_t at, LineType type) {
         Line offset = static_cast<Line>(at);
         doc.lines_.push_back(type == LineType::Section ? offset | kSectionBit : offset);

@@ -61,7 +61,10 @@ LoadResult ReadProfileFile(const std::string& path, std::string& text, FileStamp
         return LoadResult::Failed;
     }
     text.clear();
-    text.reserve(static_cast<size_t>(st.st_size));
+    // Room for the keys a program adds, so that a write does not copy the whole text (the
+    // room is not touched, and takes no memory, until it is written).
+    constexpr size_t kWriteRoom = 64 * 1024;
+    text.reserve(static_cast<size_t>(st.st_size) + kWriteRoom);
     if (!ReadAll(fd.get(), text, IniDocument::kMaxSize)) {
         return LoadResult::Failed;
     }

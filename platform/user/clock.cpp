@@ -1,6 +1,7 @@
 // The clock functions: every time read of the program goes through the backend's clock,
 // real in the program and virtual under the test harness.
 #include "core/registry.h"
+#include "user/user_state.h"
 #include "windows.h"
 
 #include <cerrno>
@@ -134,7 +135,17 @@ void SleepUntilTick(DWORD targetTick) {
     // Ticks wrap at 2^32 ms; the target is taken relative to now.
     int64_t now = reg.backend().clock().steadyMs();
     int32_t delta = static_cast<int32_t>(targetTick - static_cast<DWORD>(now));
-    if (delta > 0) {
+    if (delta <= 0) {
+        return;
+    }
+    // The help window is a task of its own: it answers and repaints while the program waits.
+    bool separateTask = false;
+    for (HWND top : vx::TopLevelWindows()) {
+        separateTask = separateTask || vx::OfSeparateTask(top);
+    }
+    if (separateTask) {
+        vx::ServeSeparateTaskUntil(now + delta);
+    } else {
         reg.backend().sleepUntil(now + delta);
     }
 }

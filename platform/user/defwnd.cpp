@@ -90,6 +90,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         DestroyWindow(hwnd);
         return 0;
     case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MOUSEMENU) {
+            if (!HoldWhileProgramBusy(hwnd, message, wParam, lParam)) {
+                OpenBarDropDown(hwnd, static_cast<int>(lParam));
+            }
+            return 0;
+        }
         return SysCommand(hwnd, wParam);
     case WM_ACTIVATE:
         // An activated window takes the focus unless it already holds it inside.

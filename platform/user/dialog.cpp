@@ -292,7 +292,7 @@ HWND CreateDialogFromTemplate(HINSTANCE inst, const res::Dialog* tmpl, HWND owne
         ClientToScreen(owner, &pos);
     }
     TopLevelOptions top;
-    top.modal = true;
+    top.modal = !options.modeless;
     top.topmost = options.topmost;
     HWND dlg = CreateWindowWith(top, kDialogClass, tmpl->caption ? tmpl->caption : "", style, pos.x,
                                 pos.y, clientW, clientH, owner, nullptr, inst, nullptr);

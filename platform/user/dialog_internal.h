@@ -9,6 +9,7 @@ namespace vx {
 struct DialogOptions {
     bool topmost = false; // the dialog stays above every window
     bool centreOnScreen = false;
+    bool modeless = false; // no modal hint to the desktop: its owner stays usable
 };
 
 // Creates a dialog from a template; null when the template or a control fails.

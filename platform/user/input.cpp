@@ -196,6 +196,15 @@ void HandleText(const InputEvent& e) {
     }
 }
 
+// Keys go where the focus is; the rest to the window the desktop names.
+bool ForSeparateTask(const InputEvent& e) {
+    auto& u = user();
+    bool keyboard =
+        e.type == InputType::KeyDown || e.type == InputType::KeyUp || e.type == InputType::Text;
+    HWND target = keyboard ? (u.focus ? u.focus : u.active) : WindowOfNative(e.native);
+    return OfSeparateTask(target);
+}
+
 } // namespace
 
 void HandleInputEvent(const InputEvent& e) {
@@ -279,8 +288,18 @@ void PumpInput() {
     if (!registry().hasBackend()) {
         return;
     }
+    auto& u = user();
+    while (!u.programBusy && !u.deferredInput.empty()) {
+        InputEvent held = u.deferredInput.front();
+        u.deferredInput.pop_front();
+        HandleInputEvent(held);
+    }
     InputEvent e;
     while (registry().backend().pollEvent(e)) {
+        if (u.programBusy && !ForSeparateTask(e)) {
+            u.deferredInput.push_back(e); // the program's input waits until it runs on
+            continue;
+        }
         HandleInputEvent(e);
     }
 }

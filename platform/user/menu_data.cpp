@@ -297,3 +297,30 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags) {
     }
     return static_cast<BOOL>(previous);
 }
+
+HMENU CreatePopupMenu() {
+    return NewMenu();
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
+    Place p = Locate(menu, item, flags);
+    if (!p.owner) {
+        return static_cast<DWORD>(-1);
+    }
+    UINT& current = p.item().flags;
+    DWORD previous = current & MF_CHECKED;
+    current = (current & ~MF_CHECKED) | (flags & MF_CHECKED);
+    if (previous != (current & MF_CHECKED)) {
+        Touch(menu, p.owner);
+    }
+    return previous;
+}
+
+HMENU GetSubMenu(HMENU menu, int pos) {
+    MenuObject* m = Find(menu);
+    if (!m || pos < 0 || static_cast<size_t>(pos) >= m->items.size()) {
+        return HMENU();
+    }
+    const Item& item = m->items[static_cast<size_t>(pos)];
+    return (item.flags & MF_POPUP) ? item.popup : HMENU();
+}

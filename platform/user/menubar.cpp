@@ -92,8 +92,13 @@ void Choose(Window* w, int index) {
     SetHot(w, -1);
     if (items && index >= 0 && index < static_cast<int>(items->size()) &&
         Enabled((*items)[static_cast<size_t>(index)])) {
-        PostMessage(w->self, WM_COMMAND,
-                    static_cast<WPARAM>((*items)[static_cast<size_t>(index)].id), 0);
+        const menu::Item& item = (*items)[static_cast<size_t>(index)];
+        if (item.flags & MF_POPUP) {
+            // Its drop-down opens from the window's own loop, as DefWindowProc's.
+            PostMessage(w->self, WM_SYSCOMMAND, SC_MOUSEMENU, index);
+        } else {
+            PostMessage(w->self, WM_COMMAND, static_cast<WPARAM>(item.id), 0);
+        }
     }
 }
 
@@ -131,6 +136,9 @@ int NextEnabled(const Window* w, int from, int step) {
 // Like Windows' own menu loop, it keeps dispatching other messages (timers go on).
 void MenuLoop(Window* w) {
     HWND hwnd = w->self;
+    if (user().programBusy) {
+        return; // no menu mode while the program is held: its loop would wait for the menu
+    }
     bar().tracking = hwnd;
     SetHot(w, NextEnabled(w, -1, 1));
     MSG msg;
@@ -151,6 +159,13 @@ void MenuLoop(Window* w) {
                 break;
             case VK_RETURN:
                 Choose(w, bar().hot);
+                break;
+            case VK_DOWN:
+                if (const auto* items = menu::Items(w->menu);
+                    items && bar().hot >= 0 && bar().hot < static_cast<int>(items->size()) &&
+                    ((*items)[static_cast<size_t>(bar().hot)].flags & MF_POPUP)) {
+                    Choose(w, bar().hot);
+                }
                 break;
             case VK_ESCAPE:
             case VK_MENU:
@@ -223,7 +238,8 @@ void PaintMenuBar(Window* w) {
     for (size_t i = 0; i < items->size() && i < rects.size(); ++i) {
         const menu::Item& item = (*items)[i];
         RECT r = rects[i];
-        bool hot = bar().hot == static_cast<int>(i) && bar().tracking == w->self;
+        bool hot = (bar().hot == static_cast<int>(i) && bar().tracking == w->self) ||
+                   (DropDownOpen(w->self) && DropDownBarItem() == static_cast<int>(i));
         if (hot) {
             FillRect(hdc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
         }
@@ -311,6 +327,12 @@ bool HandleMenuKey(Window* w, UINT message, WPARAM wParam) {
     default:
         state.altPressedIn = nullptr;
         return false;
+    }
+}
+
+void OpenBarDropDown(HWND hwnd, int index) {
+    if (Window* w = FindWindowObject(hwnd); w && w->top) {
+        OpenMenuDropDown(hwnd, index, Layout(w));
     }
 }
 

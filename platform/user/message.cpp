@@ -4,6 +4,7 @@
 #include "user/window.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vx {
 
@@ -28,11 +29,18 @@ void ForgetWindow(HWND hwnd) {
 
 namespace {
 
+struct DialogKeysState : Service {
+    bool inside = false;
+};
+
 bool InRange(UINT message, UINT first, UINT last) {
     return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
 bool MatchesWindow(HWND msgWindow, HWND filter) {
+    if (user().programBusy && !OfSeparateTask(msgWindow)) {
+        return false; // the program's messages wait until it runs on
+    }
     return !filter || msgWindow == filter || IsChild(filter, msgWindow);
 }
 
@@ -53,7 +61,7 @@ bool TakeQueued(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
 
 bool TakeQuit(MSG* msg, UINT first, UINT last, bool remove) {
     auto& u = user();
-    if (!u.quitPosted || !InRange(WM_QUIT, first, last)) {
+    if (!u.quitPosted || u.programBusy || !InRange(WM_QUIT, first, last)) {
         return false;
     }
     *msg = MSG{};
@@ -70,6 +78,15 @@ bool TakePaint(MSG* msg, HWND filter, UINT first, UINT last) {
         return false;
     }
     HWND hwnd = NextWindowToPaint(filter);
+    if (user().programBusy && !filter) {
+        // Only the separate task's windows paint; the program's wait their turn.
+        hwnd = HWND();
+        for (HWND top : TopLevelWindows()) {
+            if (OfSeparateTask(top) && (hwnd = NextWindowToPaint(top))) {
+                break;
+            }
+        }
+    }
     if (!hwnd) {
         return false;
     }
@@ -133,6 +150,22 @@ void WaitForMessages() {
     registry().backend().waitEvents(NextTimerDue());
 }
 
+// The keys of a modeless dialog of the help task go through its dialog keyboard interface
+// (Tab, Enter, Esc), which the program's loop knows nothing of.
+bool DialogKeysByLayer(const MSG* msg) {
+    bool key = msg->message == WM_KEYDOWN || msg->message == WM_CHAR || msg->message == WM_SYSCHAR;
+    Window* top = key ? TopLevelOf(msg->hwnd) : nullptr;
+    auto& inside = service<DialogKeysState>().inside;
+    if (!top || !top->top || !top->top->keysByLayer || inside) {
+        return false;
+    }
+    inside = true; // IsDialogMessage dispatches what it does not use itself
+    MSG copy = *msg;
+    IsDialogMessage(top->self, &copy);
+    inside = false;
+    return true;
+}
+
 } // namespace
 
 bool TakeDueTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
@@ -165,9 +198,66 @@ bool TakeDueTimer(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     return true;
 }
 
+bool OfSeparateTask(HWND hwnd) {
+    Window* top = TopLevelOf(hwnd);
+    for (int depth = 0; top && depth < 16; ++depth) {
+        if (top->top && top->top->separateTask) {
+            return true;
+        }
+        top = TopLevelOf(top->owner);
+    }
+    return false;
+}
+
+void ServeSeparateTaskUntil(int64_t targetMs) {
+    auto& u = user();
+    if (u.programBusy || !registry().hasBackend()) {
+        if (registry().hasBackend()) {
+            registry().backend().sleepUntil(targetMs);
+        }
+        return;
+    }
+    u.programBusy = true;
+    while (NowMs() < targetMs) {
+        MSG msg;
+        while (TakeMessage(&msg, nullptr, 0, 0, true)) {
+            Stamp(&msg, true);
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+        }
+        PresentAll();
+        if (NowMs() >= targetMs) {
+            break;
+        }
+        int64_t due = NextTimerDue();
+        registry().backend().waitEvents(due >= 0 && due < targetMs ? due : targetMs);
+    }
+    u.programBusy = false;
+    for (const MSG& held : std::exchange(u.heldUntilIdle, {})) {
+        PostMessage(held.hwnd, held.message, held.wParam, held.lParam);
+    }
+}
+
+bool HoldWhileProgramBusy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto& u = user();
+    if (!u.programBusy) {
+        return false;
+    }
+    MSG msg{};
+    msg.hwnd = hwnd;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    u.heldUntilIdle.push_back(msg);
+    return true;
+}
+
 int64_t NextTimerDue() {
     int64_t next = -1;
     for (const Timer& t : user().timers) {
+        if (user().programBusy && !OfSeparateTask(t.hwnd)) {
+            continue;
+        }
         if (next < 0 || t.due < next) {
             next = t.due;
         }
@@ -260,6 +350,9 @@ LRESULT DispatchMessage(const MSG* msg) {
     }
     if ((msg->message == WM_CHAR || msg->message == WM_SYSCHAR) && (msg->lParam & kUsLetterChar)) {
         MessageBeep(0); // no accelerator took it, and it is not what the key typed
+        return 0;
+    }
+    if (DialogKeysByLayer(msg)) {
         return 0;
     }
     if (msg->message == WM_PAINT) {

@@ -41,6 +41,12 @@ struct UserState : Service {
     int64_t lastDownMs = -100000;
     HWND mouseWindow; // window under the pointer at the last press (menu tracking)
     HINSTANCE instance;
+    // The program's thread waits inside a call (a tune's notes): only the windows of the
+    // other task (help) are served meanwhile. The program's input waits in `deferredInput`;
+    // what would start a modal loop of the other task waits in `heldUntilIdle`.
+    bool programBusy = false;
+    std::deque<InputEvent> deferredInput;
+    std::vector<MSG> heldUntilIdle;
     // Counts the key, button and wheel events taken from the desktop, for those who must
     // tell what the user did from what the program did by itself.
     unsigned inputEvents = 0;
@@ -75,11 +81,26 @@ HWND NextWindowToPaint(HWND filter);
 void FocusLost(HWND hwnd);
 // The mnemonic of a caption: the lower-case letter after a single '&' ("&&" is an '&'), or 0.
 char MnemonicOf(const std::string& text);
+// Whether a window belongs to the task of its own that the help window runs as.
+bool OfSeparateTask(HWND hwnd);
+// Serves the separate task's windows (input, painting, timers) until the steady clock
+// reaches `targetMs`, while the program's thread is held in a wait.
+void ServeSeparateTaskUntil(int64_t targetMs);
+// While the program is held, a message that would start a modal loop of the separate task
+// (a menu, a dialog) is kept and posted again once the program runs on; true when it was.
+bool HoldWhileProgramBusy(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // Menu bar (drawn by the layer inside the top-level surface).
 int MenuBarHeight(const Window* w);
 void PaintMenuBar(Window* w);
 bool HandleMenuBarMouse(Window* w, UINT message, POINT content);
 bool HandleMenuKey(Window* w, UINT message, WPARAM wParam);
+// The drop-down of a bar item with a submenu: opened under bar item `index` (its rectangles
+// in the top-level surface are `barItems`), it runs until a command is chosen (posted as
+// WM_COMMAND) or it is left.
+void OpenMenuDropDown(HWND hwnd, int index, const std::vector<RECT>& barItems);
+void OpenBarDropDown(HWND hwnd, int index);
+bool DropDownOpen(HWND topLevel);
+int DropDownBarItem(); // -1 when none is open
 // An Alt pressed so far no longer counts for menu mode (the focus or the active window
 // changed, a mouse button went down).
 void ForgetAltPress();

@@ -286,6 +286,8 @@ void CreateNative(Window* w, const TopLevelOptions& options) {
     w->top = std::make_unique<TopLevel>();
     w->top->topmost = options.topmost;
     w->top->modal = options.modal;
+    // What opens while the program is held is the separate task's (its boxes and dialogs).
+    w->top->separateTask = user().programBusy;
     RECT content = NativeContentRect(w);
     w->top->surface =
         std::make_unique<gdi::Surface>(content.right - content.left, content.bottom - content.top);
@@ -793,7 +795,16 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
     if (!w) {
         return FALSE;
     }
-    if (!(flags & SWP_NOZORDER) && w->isChild()) {
+    if (!(flags & SWP_NOZORDER) && w->top && (after == HWND_TOPMOST || after == HWND_NOTOPMOST)) {
+        bool on = after == HWND_TOPMOST;
+        if (w->top->topmost != on) {
+            w->top->topmost = on;
+            if (registry().hasBackend() && w->top->native) {
+                registry().backend().setAlwaysOnTop(w->top->native, on);
+            }
+        }
+        RaiseTopLevel(hwnd);
+    } else if (!(flags & SWP_NOZORDER) && w->isChild()) {
         if (Window* parent = FindWindowObject(w->parent)) {
             auto& kids = parent->children;
             std::erase(kids, hwnd);

@@ -36,7 +36,10 @@ struct TopLevel {
     bool topmost = false;
     bool modal = false;
     bool separateTask = false; // the program's accelerators never see its keys (help)
-    HWND savedFocus;           // the focus inside this window when it was last deactivated
+    // A modeless dialog of that task: the layer runs its keyboard interface, as the task's
+    // own message loop would with IsDialogMessage.
+    bool keysByLayer = false;
+    HWND savedFocus; // the focus inside this window when it was last deactivated
 };
 
 // Non-client metrics of a window: insets from the whole window to the client area.

@@ -16,6 +16,8 @@ WM_PID=""
 VEXIL_PID=""
 # Other processes the test started, ended after the program (start_a11y_bus's, say).
 E2E_MORE_PIDS=""
+RECORD_PID=""
+PULSE_PID=""
 mkdir -p "$SNAPSHOTS"
 
 E2E_SHELL=$BASHPID
@@ -27,8 +29,10 @@ e2e_cleanup() {
     if [ -n "$E2E_MORE_PIDS" ] && declare -F a11y_registry_pid >/dev/null; then
         E2E_MORE_PIDS="$E2E_MORE_PIDS $(a11y_registry_pid)"
     fi
+    # The program goes before the sound server, so that no client is left to write into
+    # the server's folder while the server stops and the folder is removed.
     # shellcheck disable=SC2086 # one pid a word
-    for pid in "$VEXIL_PID" $E2E_MORE_PIDS "$WM_PID" "$XVFB_PID"; do
+    for pid in "$VEXIL_PID" $E2E_MORE_PIDS "$RECORD_PID" "$PULSE_PID" "$WM_PID" "$XVFB_PID"; do
         if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
             kill "$pid" 2>/dev/null || true
             wait "$pid" 2>/dev/null || true
@@ -271,3 +275,73 @@ a11y_registry_pid() {
 
 # a11y COMMAND...: what a screen reader sees (tests/e2e/a11y_client.py).
 a11y() { /usr/bin/python3 "$E2E_DIR/a11y_client.py" "$@"; }
+
+# ---- sound: a private PulseAudio server ----
+
+PULSE_DIR="$E2E_TMP/pulse"
+# The null sink that the server plays into and its monitor that records it: 48 kHz mono,
+# as the program renders, so that nothing is resampled.
+PULSE_SINK=vexil_test
+export PULSE_SERVER="unix:$PULSE_DIR/native"
+
+# start_pulse: starts (or starts again) the private server on the same socket, and waits
+# until it answers.
+start_pulse() {
+    mkdir -p "$PULSE_DIR"
+    HOME="$PULSE_DIR" XDG_RUNTIME_DIR="$PULSE_DIR" pulseaudio -n --daemonize=no \
+        --exit-idle-time=-1 --disable-shm=yes --use-pid-file=no --realtime=no \
+        --high-priority=no --log-target=stderr \
+        "--load=module-null-sink sink_name=$PULSE_SINK rate=48000 channels=1 format=s16le" \
+        "--load=module-native-protocol-unix auth-anonymous=1 socket=$PULSE_DIR/native" \
+        >>"$E2E_TMP/pulse.log" 2>&1 &
+    PULSE_PID=$!
+    poll_until 10 pactl info || fail "PulseAudio did not start: $(cat "$E2E_TMP/pulse.log")"
+}
+
+# stop_pulse: stops the server, as when it crashes or is restarted.
+stop_pulse() {
+    stop_recording
+    if [ -n "$PULSE_PID" ] && kill -0 "$PULSE_PID" 2>/dev/null; then
+        kill "$PULSE_PID" 2>/dev/null || true
+        wait "$PULSE_PID" 2>/dev/null || true
+    fi
+    PULSE_PID=""
+}
+
+# record FILE: records what the server plays (raw mono signed 16-bit at 48 kHz) until
+# stop_recording.
+record() {
+    parec --device="$PULSE_SINK.monitor" --format=s16le --rate=48000 --channels=1 \
+        --latency-msec=20 >"$1" 2>>"$E2E_TMP/parec.log" &
+    RECORD_PID=$!
+    poll_until 10 recording || fail "parec does not record: $(cat "$E2E_TMP/parec.log")"
+}
+recording() { pactl list short source-outputs | grep -q .; }
+
+stop_recording() {
+    if [ -n "$RECORD_PID" ] && kill -0 "$RECORD_PID" 2>/dev/null; then
+        kill "$RECORD_PID" 2>/dev/null || true
+        wait "$RECORD_PID" 2>/dev/null || true
+    fi
+    RECORD_PID=""
+}
+
+# The program's stream on the server: its sink input's properties, in pactl's words.
+program_stream() {
+    pactl list sink-inputs >"$E2E_TMP/inputs" 2>/dev/null &&
+        grep -q 'application.name = "Vexil"' "$E2E_TMP/inputs"
+}
+
+# heard TUNE FILE: whether the recording holds at least one repetition of TUNE (as for
+# measure_tones.py), at its pitches, with loose timing.
+heard() {
+    python3 "$E2E_DIR/measure_tones.py" "$2" 48000 "$1" --onset-ms 50 --freq-pct 0.5 \
+        >"$2.txt" 2>&1
+}
+
+# no_alsa: prints the setting (for start_vexil) of an ALSA without any device, whatever the
+# machine has: the private sound server is then the program's only output.
+no_alsa() {
+    : >"$E2E_TMP/no-alsa.conf"
+    echo "ALSA_CONFIG_PATH=$E2E_TMP/no-alsa.conf"
+}

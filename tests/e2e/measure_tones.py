@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """Finds the square-wave tones in raw mono signed 16-bit audio and checks them against a tune.
 
-Usage: measure_tones.py FILE RATE TUNE [--onset-ms 2] [--freq-pct 0.5]
+Usage: measure_tones.py FILE RATE TUNE [--onset-ms 2] [--length-ms L] [--freq-pct 0.5]
 
 TUNE lists the tones a listener hears, as hz:ms pairs separated by commas; back-to-back
-notes of one frequency sound as one tone and are listed once. Each repetition of the tune
-in the file is checked: onsets relative to the repetition's first onset, and frequencies
-against the timer's (1193180 / divisor). Prints the tones and the errors; exits 1 when an
-error is above its limit or no repetition is found.
+notes of one frequency sound as one tone and are listed once; 0:ms is a rest. Each
+repetition of the tune in the file is checked: onsets relative to the repetition's first
+onset, frequencies against the timer's (1193180 / divisor), and with --length-ms each
+tone's length and the silence after it up to the next tone of the repetition. Prints the
+tones and the errors; exits 1 when an error is above its limit or no repetition is found.
 """
 import argparse
 import struct
@@ -95,21 +96,31 @@ def main():
     p.add_argument("rate", type=int)
     p.add_argument("tune")
     p.add_argument("--onset-ms", type=float, default=2.0)
+    p.add_argument("--length-ms", type=float, default=None)
     p.add_argument("--freq-pct", type=float, default=0.5)
     args = p.parse_args()
 
-    tune = [tuple(int(x) for x in item.split(":")) for item in args.tune.split(",")]
+    tune = []  # (hz, ms) of each tone
     expected_onsets = []
+    expected_gaps = []  # the rest after each tone but the last
     t = 0
-    for hz, ms in tune:
+    for item in args.tune.split(","):
+        hz, ms = (int(x) for x in item.split(":"))
+        if hz == 0:
+            if expected_gaps:
+                expected_gaps[-1] += ms
+            t += ms
+            continue
+        tune.append((hz, ms))
         expected_onsets.append(t)
+        expected_gaps.append(0)
         t += ms
 
     tones = tones_of(read_samples(args.file), args.rate)
     for onset, length, hz in tones:
         print("tone at %9.2f ms for %7.2f ms, %8.2f Hz" % (onset * 1000, length * 1000, hz))
 
-    worst_onset = worst_freq = 0.0
+    worst_onset = worst_freq = worst_length = 0.0
     repetitions = 0
     i = 0
     while i + len(tune) <= len(tones):
@@ -119,14 +130,22 @@ def main():
             continue
         repetitions += 1
         first = window[0][0]
-        for (onset, _, hz), (nominal, _), want in zip(window, tune, expected_onsets):
+        for k, ((onset, length, hz), (nominal, ms), want) in enumerate(
+            zip(window, tune, expected_onsets)
+        ):
             worst_onset = max(worst_onset, abs((onset - first) * 1000 - want))
             worst_freq = max(worst_freq, abs(hz - timer_hz(nominal)) / timer_hz(nominal) * 100)
+            worst_length = max(worst_length, abs(length * 1000 - ms))
+            if k + 1 < len(window):
+                gap = (window[k + 1][0] - onset - length) * 1000
+                worst_length = max(worst_length, abs(gap - expected_gaps[k]))
         i += len(tune)
 
-    print("repetitions %d, worst onset error %.3f ms, worst frequency error %.4f %%"
-          % (repetitions, worst_onset, worst_freq))
+    print("repetitions %d, worst onset error %.3f ms, worst length or gap error %.3f ms, "
+          "worst frequency error %.4f %%" % (repetitions, worst_onset, worst_length, worst_freq))
     ok = repetitions > 0 and worst_onset <= args.onset_ms and worst_freq <= args.freq_pct
+    if args.length_ms is not None:
+        ok = ok and worst_length <= args.length_ms
     return 0 if ok else 1
 
 

@@ -3,7 +3,7 @@
 # box, titled "Vexil", in front with the keyboard focus; Enter closes the box.
 . "$(dirname "$0")/lib.sh" "$@"
 start_desktop
-start_vexil SDL_AUDIODRIVER=dummy
+start_vexil "$(no_alsa)"
 main=$(wait_for_window Vexil)
 
 start_one_second_countdown "$main"

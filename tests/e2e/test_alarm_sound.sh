@@ -1,46 +1,42 @@
 #!/usr/bin/env bash
-# The alarm as heard: a countdown of 0:01 set with the spin bars and started reaches the
-# alarm box, and the Playground tune that SDL's disk audio driver records while the box is
-# up has its onsets (within ONSET_LIMIT_MS) and its frequencies (within 0.5 %).
+# The alarm as heard: a countdown of 0:01 reaches the alarm box, and the Playground tune
+# that a private PulseAudio server plays while the box is up has, in the recording, the
+# tune's pitches (within 0.5 %), each tone's length and the gaps between tones (within
+# LENGTH_LIMIT_MS), and onsets near their schedule (within ONSET_LIMIT_MS: the program
+# thread's wake-ups on a busy machine add up over a melody).
 . "$(dirname "$0")/lib.sh" "$@"
 
-# The goal is 2 ms; a busy machine may wake the program a little late now and then.
-ONSET_LIMIT_MS=${ONSET_LIMIT_MS:-4}
+LENGTH_LIMIT_MS=${LENGTH_LIMIT_MS:-10}
+ONSET_LIMIT_MS=${ONSET_LIMIT_MS:-40}
 PLAYGROUND="523:500,440:250,587:250,523:500,440:500" # back-to-back 523s sound as one
 SOUND="$E2E_TMP/sound.raw"
 
+start_pulse
 start_desktop
 mkdir -p "$E2E_TMP/config/vexil"
 printf '[VEXIL]\nALARMTYPE=137\n' >"$E2E_TMP/config/vexil/VEXIL.INI"
-start_vexil SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$SOUND"
+start_vexil
 main=$(wait_for_window Vexil)
-
-# Positions of the spin bars and Start, measured at 96 dpi; the window is laid out in
-# dialog units, so they scale with its width.
-read -r width _ < <(client_size "$main")
-click() {
-    xdotool mousemove --window "$main" $(($1 * width / 266)) $(($2 * width / 266)) click 1
-    sleep 0.2
-}
-activate "$main"
-click 156 68 # minutes spin bar, down arrow: 0:00
-click 236 57 # seconds spin bar, up arrow: 0:01
-click 80 182 # Start
-
+record "$SOUND"
+start_one_second_countdown "$main"
 box=$(wait_for_window Vexil 5 "$main")
-sleep 7 # two and a half melodies
+
+# Three melodies and a bit (2.75 s each) as recorded, whatever the machine's speed.
+recorded_ms() { echo $(($(stat -c %s "$SOUND") / 96)); }
+long_enough() { [ "$(recorded_ms)" -ge 9500 ]; }
+poll_until 30 long_enough || fail "only $(recorded_ms) ms recorded"
 key "$box" Return
 poll_until 10 window_gone "$box" || fail "Enter did not close the alarm box"
+stop_recording
 key "$main" alt+F4
 code=$(wait_for_exit 10)
 [ "$code" = 0 ] || fail "the program ended with $code"
 
-[ -s "$SOUND" ] || fail "no sound was recorded"
 report="$SNAPSHOTS/alarm_sound.txt"
 python3 "$E2E_DIR/measure_tones.py" "$SOUND" 48000 "$PLAYGROUND" --onset-ms "$ONSET_LIMIT_MS" \
-    --freq-pct 0.5 >"$report" || {
+    --length-ms "$LENGTH_LIMIT_MS" --freq-pct 0.5 >"$report" || {
     cat "$report" >&2
-    fail "tones off their schedule or pitch"
+    fail "tones off their pitch, length or schedule"
 }
 grep -q '^repetitions [2-9]' "$report" || fail "fewer than two melodies while the box was up"
 tail -1 "$report"

@@ -17,18 +17,19 @@ poll_until 10 other_window || fail "the other program's window does not show"
 other=$(other_window)
 activate_other() { activate "$other"; }
 
-# The help window: the first topic's heading, before and after one click on a link.
+# The help window: the first topic's heading (under the menu bar and the buttons), before and
+# after one click on a link.
 key "$main" F1
 help=$(wait_for_window "Vexil Help" 10 "$main")
 read -r hwidth _ < <(client_size "$help")
 heading() {
-    import -window "$help" -crop "$((400 * hwidth / 520))x$((20 * hwidth / 520))+0+$((36 * hwidth / 520))" \
+    import -window "$help" -crop "$((400 * hwidth / 520))x$((20 * hwidth / 520))+0+$((56 * hwidth / 520))" \
         +repage "png:$E2E_TMP/heading.png" 2>/dev/null && md5sum <"$E2E_TMP/heading.png"
 }
 activate_other
 before=$(heading)
 heading_changed() { [ "$(heading)" != "$before" ]; }
-xdotool mousemove --window "$help" $((94 * hwidth / 520)) $((114 * hwidth / 520)) click 1
+xdotool mousemove --window "$help" $((94 * hwidth / 520)) $((134 * hwidth / 520)) click 1
 poll_until 5 active_is "$help" || fail "the click does not activate the help window"
 poll_until 5 heading_changed || {
     screenshot "$help" "$SNAPSHOTS/e2e-click-activates-help.png"

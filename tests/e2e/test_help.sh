@@ -4,7 +4,7 @@
 # opens again at the size it was given, remembered in WIN.INI.
 . "$(dirname "$0")/lib.sh" "$@"
 start_desktop
-start_vexil SDL_AUDIODRIVER=dummy
+start_vexil "$(no_alsa)"
 main=$(wait_for_window Vexil)
 key "$main" F1
 help=$(wait_for_window "Vexil Help" 10 "$main")

@@ -59,7 +59,7 @@ done
 # be found).
 VEXIL="$DEST/usr/bin/vexil"
 start_desktop
-start_vexil SDL_AUDIODRIVER=dummy
+start_vexil "$(no_alsa)"
 main=$(wait_for_window Vexil)
 class=$(xprop -id "$main" WM_CLASS)
 [ "$class" = "WM_CLASS(STRING) = \"$id\", \"$id\"" ] || fail "window class: $class"

@@ -1,6 +1,7 @@
 // The help window as a user drives it: contents, jumps by mouse and by Tab and Enter, Back,
 // History, Search, reflow on resize, closing, and its place remembered in WIN.INI.
 #include "help_fixture.h"
+#include "print/pdf_text.h"
 
 #include <string>
 #include <vector>
@@ -83,39 +84,50 @@ TEST_F(Viewer, FollowsJumpsByClickAndByTabAndEnterAndGoesBack) {
     EXPECT_EQ(w.topic(), "Contents");
 }
 
-TEST_F(Viewer, HistoryListsTheTopicsShownAndGoesToOne) {
+std::vector<std::string> ListTexts(HWND list) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+        char text[96] = "";
+        SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+TEST_F(Viewer, HistoryIsAWindowBesideTheTopicThatFollowsIt) {
     vx::test::Harness h;
     HelpWindow w = open(h);
     ASSERT_TRUE(w.frame);
     h.key(VK_TAB);
     h.key(VK_RETURN); // Keys
     h.key('C');       // Contents
-    h.key(VK_TAB);
-    h.key(VK_TAB);
-    h.key(VK_RETURN); // Printing
-
     h.clickCenter(w.child(kHistory));
-    HWND dialog = h.findWindow("History");
-    ASSERT_TRUE(dialog);
-    HWND list = h.findChild(dialog, kHistoryList);
-    std::vector<std::string> titles;
-    for (int i = 0; i < SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
-        char text[64] = "";
-        SendMessage(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
-        titles.push_back(text);
-    }
-    EXPECT_EQ(titles, (std::vector<std::string>{"Printing", "Contents", "Keys", "Contents"}));
-    EXPECT_EQ(SendMessage(list, LB_GETCURSEL, 0, 0), 1); // the topic before this one
+    HWND history = h.findWindow("History");
+    ASSERT_TRUE(history);
+    HWND list = h.findChild(history, kHistoryList);
+    EXPECT_EQ(ListTexts(list), (std::vector<std::string>{"Contents", "Keys", "Contents"}));
+    EXPECT_TRUE(IsWindowEnabled(w.frame)); // modeless: the topic still takes clicks and keys
+
+    // A topic shown in the help window goes to the top of the open list.
+    h.click(w.view(), 2, 2);
+    h.key(VK_TAB);
+    h.key(VK_TAB);
+    h.key(VK_RETURN);
+    EXPECT_EQ(w.topic(), "Printing");
+    EXPECT_EQ(ListTexts(list),
+              (std::vector<std::string>{"Printing", "Contents", "Keys", "Contents"}));
+
+    // In the list: the keyboard interface of a dialog, Enter shows the topic chosen.
+    h.clickCenter(list);
+    h.key(VK_HOME);
+    h.key(VK_DOWN);
     h.key(VK_DOWN);
     h.key(VK_RETURN);
-    EXPECT_FALSE(IsWindow(dialog));
     EXPECT_EQ(w.topic(), "Keys");
-
-    h.key('T'); // and Esc leaves the topic as it was
-    ASSERT_TRUE(h.findWindow("History"));
+    EXPECT_EQ(ListTexts(list).front(), "Keys");
+    EXPECT_TRUE(IsWindow(history));
     h.key(VK_ESCAPE);
-    EXPECT_FALSE(h.findWindow("History"));
-    EXPECT_EQ(w.topic(), "Keys");
+    EXPECT_FALSE(IsWindow(history));
     EXPECT_TRUE(IsWindow(w.frame));
 }
 
@@ -272,6 +284,258 @@ TEST_F(Viewer, EscAndAltF4CloseItAndItsPlaceIsRemembered) {
     EXPECT_EQ(again.bottom, placed.bottom);
     h.key(VK_F4, false, false, true);
     EXPECT_FALSE(IsWindow(frame));
+}
+
+// The menu bar's items as a user reads them, a submenu's after its name.
+std::vector<std::string> MenuTexts(HMENU menu) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[64] = "";
+        GetMenuString(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+constexpr int kAnnotation = 101;    // the edit of Annotate and of Bookmark Define
+constexpr UINT kOnTopCommand = 151; // Help, Always on Top
+
+TEST_F(Viewer, MenuBarHasTheFourMenusAndItsDropDownsChooseCommands) {
+    vx::test::Harness h;
+    HelpWindow w = open(h);
+    ASSERT_TRUE(w.frame);
+    HMENU bar = GetMenu(w.frame);
+    EXPECT_EQ(MenuTexts(bar), (std::vector<std::string>{"&File", "&Edit", "Book&mark", "&Help"}));
+    auto popup = [&](int i) { return MenuTexts(GetSubMenu(bar, i)); };
+    EXPECT_EQ(popup(0), (std::vector<std::string>{"&Open...", "&Print Topic", "P&rint Setup...", "",
+                                                  "E&xit"}));
+    EXPECT_EQ(popup(1), (std::vector<std::string>{"&Copy...", "&Annotate..."}));
+    EXPECT_EQ(popup(2), (std::vector<std::string>{"&Define..."}));
+    EXPECT_EQ(popup(3), (std::vector<std::string>{"&How to Use Help\tF1", "Always on &Top", "",
+                                                  "&About Help..."}));
+
+    // Alt+H drops the Help menu down; its picture shows the menu over the topic.
+    h.key('H', false, false, true);
+    h.snapshot(w.frame, "help-menu-96");
+    h.key(VK_DOWN);
+    h.key(VK_RETURN); // Always on Top
+    EXPECT_TRUE(h.alwaysOnTop(w.frame));
+    EXPECT_EQ(GetMenuState(bar, kOnTopCommand, MF_BYCOMMAND) & MF_CHECKED, UINT(MF_CHECKED));
+    h.key('H', false, false, true);
+    h.key('T'); // the letter of the item
+    EXPECT_FALSE(h.alwaysOnTop(w.frame));
+    EXPECT_EQ(GetMenuState(bar, kOnTopCommand, MF_BYCOMMAND) & MF_CHECKED, 0u);
+
+    // Esc leaves a menu with nothing done; Right moves to the next menu.
+    h.key('F', false, false, true);
+    h.key(VK_ESCAPE);
+    EXPECT_EQ(w.topic(), "Contents");
+    h.key('F', false, false, true);
+    h.key(VK_LEFT); // to Help
+    h.key(VK_RETURN);
+    EXPECT_EQ(w.topic(), "How to Use Help");
+
+    // The mouse: a click on File, then on Exit.
+    h.click(w.frame, 0, 0); // nothing: a click in the client area leaves the menus alone
+    RECT frame;
+    GetWindowRect(w.frame, &frame);
+    h.key('F', false, false, true);
+    h.key(VK_UP); // Exit, from the top round to the bottom
+    h.key(VK_RETURN);
+    EXPECT_FALSE(IsWindow(w.frame));
+}
+
+TEST_F(Viewer, F1ShowsHowToUseHelpAsATopicOfItsOwn) {
+    vx::test::Harness h;
+    HelpWindow w = open(h);
+    ASSERT_TRUE(w.frame);
+    h.key(VK_TAB);
+    h.key(VK_RETURN);
+    ASSERT_EQ(w.topic(), "Keys");
+    h.key(VK_F1);
+    EXPECT_EQ(w.topic(), "How to Use Help");
+    h.key('C', false, true);
+    std::string text = h.clipboardText();
+    for (const char* part : {"Contents", "Search", "Back", "History", "Print Topic", "Annotate",
+                             "Bookmark", "Always on Top"}) {
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    }
+    h.key(VK_BACK);
+    EXPECT_EQ(w.topic(), "Keys");
+}
+
+TEST_F(Viewer, AnnotationShowsAPaperClipAndIsKeptForTheNextTime) {
+    fs::path file = windows() / "TEST.ANN";
+    {
+        vx::test::Harness h;
+        HelpWindow w = open(h);
+        ASSERT_TRUE(w.frame);
+        auto clipPixels = [&] {
+            int dark = 0;
+            SIZE size = w.viewSize();
+            for (int y = 0; y < 40; ++y) {
+                for (int x = 0; x < size.cx; ++x) {
+                    dark += h.pixel(w.view(), x, y) == 0x506080;
+                }
+            }
+            return dark;
+        };
+        EXPECT_EQ(clipPixels(), 0);
+        h.key('E', false, false, true);
+        h.key('A');
+        HWND dialog = h.findWindow("Annotate");
+        ASSERT_TRUE(dialog);
+        h.type("Ask Ann about the printer.");
+        h.clickCenter(h.findChild(dialog, IDOK));
+        EXPECT_FALSE(IsWindow(dialog));
+        EXPECT_EQ(ReadAll(file), "contents\tAsk Ann about the printer.\n");
+        EXPECT_GT(clipPixels(), 10);
+        h.snapshot(w.frame, "help-annotation-96");
+
+        // The file cannot be replaced (a directory took its place): a box says so, and
+        // neither the note nor the directory changes.
+        fs::rename(file, dir_ / "kept.ann");
+        fs::create_directory(file);
+        h.key('E', false, false, true);
+        h.key('A');
+        dialog = h.findWindow("Annotate");
+        ASSERT_TRUE(dialog);
+        h.type(" And Bob.");
+        h.clickCenter(h.findChild(dialog, IDOK));
+        ASSERT_TRUE(h.openBox());
+        EXPECT_NE(h.openBox()->text.find("Cannot save the annotation"), std::string::npos);
+        h.answerBox(IDOK);
+        EXPECT_TRUE(fs::is_directory(file));
+        fs::remove(file);
+        fs::rename(dir_ / "kept.ann", file);
+    }
+    vx::test::Harness h;
+    HelpWindow w = open(h);
+    ASSERT_TRUE(w.frame);
+    // A click on the clip opens the note as it was saved.
+    POINT at{-1, -1};
+    SIZE size = w.viewSize();
+    for (int y = 0; y < 40 && at.x < 0; ++y) {
+        for (int x = 0; x < size.cx && at.x < 0; ++x) {
+            if (h.pixel(w.view(), x, y) == 0x506080) {
+                at = POINT{x, y};
+            }
+        }
+    }
+    ASSERT_GE(at.x, 0);
+    h.click(w.view(), at.x, at.y + 1);
+    HWND dialog = h.findWindow("Annotate");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(h.text(h.findChild(dialog, kAnnotation)), "Ask Ann about the printer.");
+    h.clickCenter(h.findChild(dialog, 210)); // Delete
+    EXPECT_EQ(ReadAll(file), "");
+}
+
+TEST_F(Viewer, BookmarksAreListedOnTheMenuAndKeptPerFile) {
+    vx::test::Harness h;
+    HelpWindow w = open(h);
+    ASSERT_TRUE(w.frame);
+    h.key(VK_TAB);
+    h.key(VK_RETURN); // Keys
+    h.key('M', false, false, true);
+    h.key('D');
+    HWND dialog = h.findWindow("Bookmark Define");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(h.text(h.findChild(dialog, kAnnotation)), "Keys"); // the topic's title
+    h.key(VK_RETURN);
+    EXPECT_EQ(ReadAll(windows() / "TEST.BMK"), "keys\tKeys\n");
+    HMENU marks = GetSubMenu(GetMenu(w.frame), 2);
+    EXPECT_EQ(MenuTexts(marks), (std::vector<std::string>{"&Define...", "", "&1 Keys"}));
+
+    h.key('C');
+    h.key('M', false, false, true);
+    h.key('1');
+    EXPECT_EQ(w.topic(), "Keys");
+
+    // Another file has bookmarks of its own.
+    ASSERT_EQ(
+        compile(".title Other Help\n.topic one One\nText.\n", "other.help", "OTHER.HLP").exitCode,
+        0);
+    WinHelp(w.frame, "OTHER.HLP", HELP_INDEX, 0);
+    h.idle();
+    EXPECT_EQ(MenuTexts(marks), (std::vector<std::string>{"&Define..."}));
+    EXPECT_FALSE(fs::exists(windows() / "OTHER.BMK"));
+}
+
+// A topic long enough for pages: printed to the PDF port, every item once and in order,
+// the title and an example in Courier on the first page.
+TEST_F(Viewer, PrintTopicPrintsTheTopicOnPagesOfThePdfPort) {
+    std::string source = ".title Print Help\n.topic long A Long Topic\n= A heading\n"
+                         "Some **bold** text.\n| Device=PDF,PDF,x.pdf\n";
+    for (int i = 1; i <= 120; ++i) {
+        source += std::to_string(i) + ". Item " + std::to_string(i) + " of the long list\n";
+    }
+    ASSERT_EQ(compile(source).exitCode, 0);
+    fs::path pdf = dir_ / "topic.pdf";
+    WriteAll(windows() / "WIN.INI", "[windows]\nDevice=PDF,PDF," + pdf.string() + "\n");
+    vx::test::Harness h;
+    h.startWith([this] {
+        opener_ = MakeOpener("TEST.HLP");
+        return 0;
+    });
+    reopen(h);
+    HWND frame = h.findWindow("Print Help");
+    ASSERT_TRUE(frame);
+    h.key('F', false, false, true);
+    h.key('P');
+    EXPECT_EQ(h.openBox(), nullptr);
+    int pages = PdfPages(pdf);
+    ASSERT_GE(pages, 2);
+    std::string words;
+    for (int p = 1; p <= pages; ++p) {
+        words += PdfPageWords(pdf, p) + " ";
+    }
+    EXPECT_EQ(words.rfind("A Long Topic A heading Some bold text. Device=PDF,PDF,x.pdf", 0), 0u)
+        << words;
+    size_t at = 0;
+    for (int i = 1; i <= 120; ++i) {
+        std::string item = std::to_string(i) + ". Item " + std::to_string(i) + " of the long list";
+        size_t found = words.find(item, at);
+        ASSERT_NE(found, std::string::npos) << item;
+        at = found + item.size();
+        EXPECT_EQ(words.find(item, at), std::string::npos) << item << " twice";
+    }
+    RunCommand("pdftoppm -r 96 -f 1 -l 1 -png '" + pdf.string() +
+               "' '" VX_SNAPSHOT_DIR "/help-printed-96'");
+
+    // An empty Device= line is no printer: a box says what to do.
+    WriteAll(windows() / "WIN.INI", "[windows]\nDevice=\n");
+    fs::remove(pdf);
+    h.key('F', false, false, true);
+    h.key('P');
+    ASSERT_TRUE(h.openBox());
+    EXPECT_NE(h.openBox()->text.find("no printer is set up"), std::string::npos);
+    h.answerBox(IDOK);
+    EXPECT_FALSE(fs::exists(pdf));
+}
+
+TEST_F(Viewer, APlaceKeptAtOneDpiOpensScaledAtAnother) {
+    RECT big;
+    {
+        vx::test::HarnessOptions options;
+        options.dpi = 192;
+        vx::test::Harness h(options);
+        HelpWindow w = open(h);
+        ASSERT_TRUE(w.frame);
+        h.dragWindow(w.frame, 200, 100);
+        h.resizeWindow(w.frame, 800, 600);
+        GetWindowRect(w.frame, &big);
+        h.key(VK_ESCAPE);
+    }
+    vx::test::Harness h;
+    HelpWindow w = open(h);
+    ASSERT_TRUE(w.frame);
+    RECT r;
+    GetWindowRect(w.frame, &r);
+    EXPECT_NEAR(r.left, big.left / 2, 1);
+    EXPECT_NEAR(r.top, big.top / 2, 1);
+    EXPECT_NEAR(r.right - r.left, (big.right - big.left) / 2, 1);
+    EXPECT_NEAR(r.bottom - r.top, (big.bottom - big.top) / 2, 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Help from the program: F1 opens the help window at its contents; its keys stay in it;
 // pictures of the contents, a topic and Search at 96 and 192 dpi.
 #include "program/fixture.h"
+#include "setup.h"
 
 #include <string>
 
@@ -90,6 +91,40 @@ TEST_F(ProgramHelp, PicturesAtEachDpiWithinTheWorkArea) {
         harness().snapshot(frame, "help-topic" + suffix);
         h.reset();
     }
+}
+
+// While a tune holds the program (Setup's Test of Classical 2, 3.5 s), the help window
+// still follows a click and keys and repaints what the desktop uncovers; a menu waits for
+// the tune to end, as its loop would hold the program.
+TEST_F(ProgramHelp, HelpAnswersAndRepaintsWhileATuneHoldsTheProgram) {
+    start();
+    HWND frame = openHelp();
+    ASSERT_TRUE(frame);
+    command(IDM_SETUP);
+    HWND setup = harness().findWindow("Vexil Setup");
+    ASSERT_TRUE(setup);
+    harness().clickCenter(GetDlgItem(setup, IDC_SETUP_CLASSICAL2));
+    harness().clickCenter(GetDlgItem(setup, IDC_SETUP_TEST));
+    ASSERT_EQ(app.bAlarmSounding, 1);
+    int64_t startMs = harness().nowMs();
+
+    harness().advance(200);
+    harness().click(harness().findChild(frame, kView), 2, 2);
+    harness().key(VK_TAB);
+    harness().key(VK_RETURN);
+    EXPECT_EQ(topic(frame), "The Setup dialog, field by field");
+    int presents = harness().presents(frame);
+    harness().desktopExpose(frame);
+    EXPECT_GT(harness().presents(frame), presents);
+    harness().key('F', false, false, true); // File: held until the tune ends
+    EXPECT_EQ(app.bAlarmSounding, 1);
+    EXPECT_LT(harness().nowMs() - startMs, 1000);
+
+    harness().advance(4000);
+    EXPECT_EQ(app.bAlarmSounding, 0);
+    EXPECT_TRUE(IsWindow(setup)); // the program runs on where it was
+    harness().key(VK_ESCAPE);     // closes the File menu that waited, not the help window
+    EXPECT_TRUE(IsWindow(frame));
 }
 
 } // namespace

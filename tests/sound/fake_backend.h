@@ -36,6 +36,7 @@ class FakeBackend : public vx::Backend {
     void minimizeWindow(uint32_t) override {}
     void restoreWindow(uint32_t) override {}
     void flashWindow(uint32_t, bool) override {}
+    void setAlwaysOnTop(uint32_t, bool) override {}
     void present(uint32_t, const vx::gdi::Surface&, int, int, int, int) override {}
     void setClipboardText(const std::string&) override {}
     std::string clipboardText() override { return {}; }

@@ -165,4 +165,17 @@ TEST(ToneTimeline, ReanchorsWhenLateOrDriftedAfterASilence) {
     EXPECT_EQ(timeline.place({700000, 440, true}, 7), 7 + 1440);
 }
 
+TEST(ToneTimeline, CatchesUpABacklogInSilencesOnly) {
+    // The device started 700 ms late: a 500 ms tone, then 500 ms of silence.
+    ToneTimeline timeline(kRate, 1440);
+    EXPECT_EQ(timeline.place({0, 440, true}, 0), 1440);
+    EXPECT_EQ(timeline.place({500000, 0, false}, 0), 1440 + 24000);
+    // The frontier is 700 ms behind the clock: the next sound comes after 200 ms of silence instead
+    // of 500, after the tone that was placed, not on top of it.
+    int64_t next = timeline.place({1000000, 523, true}, 14400);
+    EXPECT_EQ(next, 1440 + 24000 + 9600);
+    // The catching up moved the anchor: what follows keeps its offsets from there.
+    EXPECT_EQ(timeline.place({1250000, 0, false}, next), next + 12000);
+}
+
 } // namespace

@@ -136,6 +136,8 @@ class Harness {
     void snapshot(HWND topLevel, const std::string& name) const;
     // Whether the desktop is asked now to show the window as wanting attention (the
     // flashed caption of FlashWindow).
+    // The desktop keeps the window above all others.
+    bool alwaysOnTop(HWND topLevel) const;
     bool attentionRequested(HWND topLevel) const;
     // Clipboard text as another program would paste it.
     std::string clipboardText() const;

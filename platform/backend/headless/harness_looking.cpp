@@ -137,6 +137,13 @@ bool Harness::attentionRequested(HWND topLevel) const {
     return native && native->flashing;
 }
 
+bool Harness::alwaysOnTop(HWND topLevel) const {
+    std::lock_guard guard(impl_->lock);
+    Window* w = FindWindowObject(topLevel);
+    const NativeRecord* native = w && w->top ? impl_->backend->native(w->top->native) : nullptr;
+    return native && native->alwaysOnTop;
+}
+
 std::string Harness::clipboardText() const {
     std::lock_guard guard(impl_->lock);
     return impl_->backend->clipboardText();

@@ -89,6 +89,7 @@ bool HeadlessBackend::idle(int64_t* nextMs) const {
 uint32_t HeadlessBackend::createWindow(const NativeSpec& request) {
     uint32_t id = nextNative_++;
     natives_[id].request = request;
+    natives_[id].alwaysOnTop = request.alwaysOnTop;
     return id;
 }
 
@@ -144,6 +145,12 @@ void HeadlessBackend::restoreWindow(uint32_t native) {
 void HeadlessBackend::flashWindow(uint32_t native, bool on) {
     if (auto it = natives_.find(native); it != natives_.end()) {
         it->second.flashing = on;
+    }
+}
+
+void HeadlessBackend::setAlwaysOnTop(uint32_t native, bool on) {
+    if (auto it = natives_.find(native); it != natives_.end()) {
+        it->second.alwaysOnTop = on;
     }
 }
 

@@ -32,6 +32,7 @@ struct NativeRecord {
     bool visible = false;
     bool minimized = false;
     bool flashing = false;
+    bool alwaysOnTop = false;
     int presents = 0;
 };
 
@@ -64,6 +65,7 @@ class HeadlessBackend : public Backend {
     void minimizeWindow(uint32_t native) override;
     void restoreWindow(uint32_t native) override;
     void flashWindow(uint32_t native, bool on) override;
+    void setAlwaysOnTop(uint32_t native, bool on) override;
     void present(uint32_t native, const gdi::Surface&, int, int, int, int) override;
     void setClipboardText(const std::string& text) override { clipboard_ = text; }
     std::string clipboardText() override { return clipboard_; }

@@ -174,14 +174,15 @@ struct MessageRef {
 
 constexpr const char* kService = "org.freedesktop.Notifications";
 constexpr const char* kPath = "/org/freedesktop/Notifications";
-
-} // namespace
-
-// The answers the server sends back, in its signals.
+// The server's answers to the notifications, in its signals.
 constexpr const char* kActionRule = "type='signal',interface='org.freedesktop.Notifications',"
                                     "path='/org/freedesktop/Notifications'";
 constexpr const char* kDefaultAction = "default";
 constexpr const char* kOkAction = "ok";
+// How often the thread looks at its queue when it has no descriptor to wake it.
+constexpr int kQueueLookMs = 100;
+
+} // namespace
 
 struct DesktopNotifier::Shared {
     struct Request {
@@ -258,7 +259,7 @@ struct DesktopNotifier::Shared {
             busFd = -1;
         }
         pollfd fds[2] = {{requestEvent.get(), POLLIN, 0}, {busFd, POLLIN, 0}};
-        int ready = poll(fds, busFd >= 0 ? 2 : 1, -1);
+        int ready = poll(fds, busFd >= 0 ? 2 : 1, requestEvent.valid() ? -1 : kQueueLookMs);
         if (ready <= 0) {
             return;
         }

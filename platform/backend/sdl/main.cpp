@@ -1,9 +1,9 @@
 // The program's entry point on the real desktop: answers --help and --version, opens the
 // display, starts the layer on the SDL backend and the audio output, and runs WinMain.
 #include "a11y/a11y.h"
+#include "backend/audio/audio_output.h"
 #include "backend/sdl/command_line.h"
 #include "backend/sdl/compose_table.h"
-#include "backend/sdl/sdl_audio.h"
 #include "backend/sdl/sdl_backend.h"
 #include "core/layer.h"
 #include "core/program.h"
@@ -38,11 +38,10 @@ int main(int argc, char** argv) {
         break;
     }
     // The environment changes here, before the first thread starts (core/environment.h):
-    // the window class that desktop entries match windows by (StartupWMClass), the
-    // compose table the input method reads as the display opens, the sound's stream role.
+    // the window class that desktop entries match windows by (StartupWMClass) and the
+    // compose table the input method reads as the display opens.
     setenv("SDL_VIDEO_X11_WMCLASS", program.appId.c_str(), 0);
     vx::sdl::UseCodePageComposeTable();
-    vx::sdl::PrepareAudioEnvironment();
     // The fonts load, and the system font is realised, while the display opens.
     vx::gdi::PrepareText();
     std::string error;
@@ -59,14 +58,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     vx::StartLayer(*backend);
-    vx::sdl::StartAudioOutput();
+    vx::audio::StartAudioOutput();
     int result = 0;
     {
         vx::a11y::Accessibility accessibility;
         result =
             WinMain(HINSTANCE(vx::ProgramInstance()), nullptr, command.rest.data(), SW_SHOWNORMAL);
     }
-    vx::sdl::StopAudioOutput();
+    vx::audio::StopAudioOutput();
     vx::StopLayer();
     backend.reset();
     SDL_Quit();

@@ -682,6 +682,12 @@ void SdlBackend::restoreWindow(uint32_t native) {
     SDL_RaiseWindow(window->get());
 }
 
+void SdlBackend::setAlwaysOnTop(uint32_t native, bool on) {
+    if (NativeWindow* window = touch(native)) {
+        SDL_SetWindowAlwaysOnTop(window->get(), on ? SDL_TRUE : SDL_FALSE);
+    }
+}
+
 void SdlBackend::flashWindow(uint32_t native, bool on) {
     NativeWindow* window = touch(native);
     if (!window || window->flashing == on) {
