@@ -341,14 +341,14 @@ RECT Viewer::clipRect() const {
     int topY = layout_.lines[static_cast<size_t>(top_)].y;
     int size = l.height;
     int x = end.x + end.width + size / 2;
-    return RECT{x, l.y - topY, x + size * 2 / 3, l.y - topY + size};
+    return RECT{x, l.y - topY, x + size * 3 / 5, l.y - topY + size};
 }
 
 // A paper clip: a wire bent into two nested loops, drawn in the scale of the title.
 void Viewer::paintClip(HDC hdc, const RECT& r) {
     int u = paint::Unit();
     int w = r.right - r.left, h = r.bottom - r.top;
-    HPEN pen = CreatePen(PS_SOLID, std::max(1, 2 * u), RGB(80, 96, 128));
+    HPEN pen = CreatePen(PS_SOLID, std::max(1, u * 3 / 2), RGB(80, 96, 128));
     HGDIOBJ oldPen = SelectObject(hdc, pen);
     auto loop = [&](int left, int top, int right, int bottom, bool openTop) {
         int rx = (right - left) / 2;
@@ -371,8 +371,8 @@ void Viewer::paintClip(HDC hdc, const RECT& r) {
             }
         }
     };
-    loop(r.left + w / 6, r.top + h / 10, r.right - w / 6, r.bottom - h / 10, false);
-    loop(r.left + w / 3, r.top + h / 4, r.right - w / 3, r.bottom - h / 4, true);
+    loop(r.left + w / 10, r.top + h / 12, r.right - w / 10, r.bottom - h / 12, false);
+    loop(r.left + w * 3 / 10, r.top + h / 4, r.right - w * 3 / 10, r.bottom - h / 4, true);
     SelectObject(hdc, oldPen);
     DeleteObject(pen);
 }

@@ -23,6 +23,7 @@ static const char szUsage[] =
     "  VEXIL.INI  the settings: read at start, written by Setup's Save\n"
     "  WIN.INI    [windows] Device= names the printer (else the CUPS default)\n"
     "  VEXIL.HLP  the help file (F1), from <prefix>/share/vexil\n"
+    "  VEXIL.ANN, VEXIL.BMK  the help's annotations and bookmarks\n"
     "  split time reports go where the Save dialog says;\n"
     "  $XDG_CACHE_HOME/vexil (else ~/.cache/vexil) caches the compose table\n"
     "\n"

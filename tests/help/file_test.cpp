@@ -1,9 +1,9 @@
 // The help compiler's errors, the help engine's refusal of a damaged file, and the layout
 // of a topic within its width.
-#include "help_fixture.h"
 #include "help/help_file.h"
 #include "help/help_format.h"
 #include "help/help_layout.h"
+#include "help_fixture.h"
 
 #include <functional>
 #include <string>

@@ -314,9 +314,8 @@ TEST_F(Viewer, MenuBarHasTheFourMenusAndItsDropDownsChooseCommands) {
     EXPECT_EQ(popup(3), (std::vector<std::string>{"&How to Use Help\tF1", "Always on &Top", "",
                                                   "&About Help..."}));
 
-    // Alt+H drops the Help menu down; its picture shows the menu over the topic.
+    // Alt+H drops the Help menu down.
     h.key('H', false, false, true);
-    h.snapshot(w.frame, "help-menu-96");
     h.key(VK_DOWN);
     h.key(VK_RETURN); // Always on Top
     EXPECT_TRUE(h.alwaysOnTop(w.frame));
@@ -390,7 +389,6 @@ TEST_F(Viewer, AnnotationShowsAPaperClipAndIsKeptForTheNextTime) {
         EXPECT_FALSE(IsWindow(dialog));
         EXPECT_EQ(ReadAll(file), "contents\tAsk Ann about the printer.\n");
         EXPECT_GT(clipPixels(), 10);
-        h.snapshot(w.frame, "help-annotation-96");
 
         // The file cannot be replaced (a directory took its place): a box says so, and
         // neither the note nor the directory changes.
@@ -500,8 +498,6 @@ TEST_F(Viewer, PrintTopicPrintsTheTopicOnPagesOfThePdfPort) {
         at = found + item.size();
         EXPECT_EQ(words.find(item, at), std::string::npos) << item << " twice";
     }
-    RunCommand("pdftoppm -r 96 -f 1 -l 1 -png '" + pdf.string() +
-               "' '" VX_SNAPSHOT_DIR "/help-printed-96'");
 
     // An empty Device= line is no printer: a box says what to do.
     WriteAll(windows() / "WIN.INI", "[windows]\nDevice=\n");

@@ -1,5 +1,6 @@
 // Help from the program: F1 opens the help window at its contents; its keys stay in it;
 // pictures of the contents, a topic and Search at 96 and 192 dpi.
+#include "print/pdf_text.h"
 #include "program/fixture.h"
 #include "setup.h"
 
@@ -125,6 +126,51 @@ TEST_F(ProgramHelp, HelpAnswersAndRepaintsWhileATuneHoldsTheProgram) {
     EXPECT_TRUE(IsWindow(setup)); // the program runs on where it was
     harness().key(VK_ESCAPE);     // closes the File menu that waited, not the help window
     EXPECT_TRUE(IsWindow(frame));
+}
+
+// Pictures at 96 and 192 dpi: the Help menu dropped down, the contents with an annotation's
+// paper clip, and the first printed page of the printing topic (rendered by pdftoppm at the
+// same DPI).
+TEST_F(ProgramHelp, PicturesOfTheMenuAnAnnotationAndAPrintedPage) {
+    for (int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        std::string suffix = "-" + std::to_string(dpi);
+        std::filesystem::path pdf = configHome_ / ("printed" + suffix + ".pdf");
+        std::ofstream(configHome_ / "vexil" / "WIN.INI")
+            << "[windows]\nDevice=PDF,PDF," << pdf.string() << "\n";
+        std::filesystem::remove(configHome_ / "vexil" / "VEXIL.ANN");
+        vx::test::HarnessOptions options;
+        options.dpi = dpi;
+        start(options);
+        HWND frame = openHelp();
+        ASSERT_TRUE(frame);
+        harness().key('H', false, false, true);
+        harness().snapshot(frame, "help-menu" + suffix);
+        harness().key(VK_ESCAPE);
+
+        harness().key('E', false, false, true);
+        harness().key('A');
+        HWND annotate = harness().findWindow("Annotate");
+        ASSERT_TRUE(annotate);
+        harness().type("Test the Phone tune before the meeting.");
+        harness().clickCenter(GetDlgItem(annotate, IDOK));
+        harness().snapshot(frame, "help-annotation" + suffix);
+
+        for (int i = 0; i < 13; ++i) {
+            harness().key(VK_TAB); // to "Printing set-up"
+        }
+        harness().key(VK_RETURN);
+        ASSERT_EQ(topic(frame), "Printing set-up");
+        harness().key('F', false, false, true);
+        harness().key('P');
+        ASSERT_GE(PdfPages(pdf), 1);
+        EXPECT_NE(PdfPageWords(pdf, 1).find("Printing set-up Vexil prints on the printer"),
+                  std::string::npos);
+        RunCommand("pdftoppm -r " + std::to_string(dpi) + " -f 1 -l 1 -singlefile -png '" +
+                   pdf.string() + "' '" VX_SNAPSHOT_DIR "/help-printed" + suffix + "'");
+        EXPECT_TRUE(std::filesystem::exists(VX_SNAPSHOT_DIR "/help-printed" + suffix + ".png"));
+        h.reset();
+    }
 }
 
 } // namespace
