@@ -47,6 +47,16 @@ std::string ExecutableDirectory() {
 // The installed share folder first (the build tree has the same layout), then beside the
 // program, then the Windows directory. Only regular files count: nothing blocks on a FIFO.
 std::string FindHelpFile(const std::string& name) {
+    // A path (File, Open... takes one) names the file itself: a host path, or a DOS path.
+    if (name.find_first_of("/\\:") != std::string::npos) {
+        char host[1024] = "";
+        std::string path = name;
+        if (name.find('/') == std::string::npos && DosPathToHost(name.c_str(), host, sizeof host)) {
+            path = host;
+        }
+        std::error_code ec;
+        return std::filesystem::is_regular_file(path, ec) ? path : "";
+    }
     char windowsDir[512];
     char windowsHost[1024] = "";
     GetWindowsDirectory(windowsDir, sizeof windowsDir);

@@ -320,7 +320,7 @@ DropEnd RunDrop(Window* w, int index, const RECT& itemInSurface) {
     const menu::Item& item = (*bar)[static_cast<size_t>(index)];
     HMENU popup = item.popup;
     HWND owner = w->self;
-    SendMessage(owner, WM_INITMENUPOPUP, 0, MAKELPARAM(index, 0));
+    SendMessage(owner, WM_INITMENUPOPUP, popup.value, MAKELPARAM(index, 0));
     w = FindWindowObject(owner);
     const auto* items = menu::Items(popup);
     if (!w || !items || items->empty()) {

@@ -359,6 +359,16 @@ TEST_F(Viewer, F1ShowsHowToUseHelpAsATopicOfItsOwn) {
                              "Bookmark", "Always on Top"}) {
         EXPECT_NE(text.find(part), std::string::npos) << part;
     }
+    // Edit, Copy...: the part selected in its text, or all of it.
+    h.key('E', false, false, true);
+    h.key('C');
+    HWND copy = h.findWindow("Copy");
+    ASSERT_TRUE(copy);
+    SendMessage(h.findChild(copy, kAnnotation), EM_SETSEL, 0, MAKELPARAM(7, 15));
+    h.clickCenter(h.findChild(copy, IDOK));
+    EXPECT_FALSE(IsWindow(copy));
+    EXPECT_EQ(h.clipboardText(), "Use Help");
+
     h.key(VK_BACK);
     EXPECT_EQ(w.topic(), "Keys");
 }
@@ -460,6 +470,39 @@ TEST_F(Viewer, BookmarksAreListedOnTheMenuAndKeptPerFile) {
     EXPECT_FALSE(fs::exists(windows() / "OTHER.BMK"));
 }
 
+TEST_F(Viewer, OpenShowsAnotherHelpFileByItsNameOrItsPath) {
+    vx::test::Harness h;
+    HelpWindow w = open(h);
+    ASSERT_TRUE(w.frame);
+    ASSERT_EQ(compile(".title Other Help\n.topic one One\nText.\n", "other.help", "OTHER.HLP")
+                  .exitCode,
+              0);
+    auto openFile = [&](const std::string& name) {
+        h.key('F', false, false, true);
+        h.key('O');
+        HWND dialog = h.findWindow("Open");
+        EXPECT_TRUE(dialog);
+        if (!dialog) {
+            return;
+        }
+        HWND list = h.findChild(dialog, kKeywords);
+        std::vector<std::string> names = ListTexts(list);
+        EXPECT_NE(std::find(names.begin(), names.end(), "OTHER.HLP"), names.end());
+        h.type(name);
+        h.key(VK_RETURN);
+    };
+    openFile("OTHER.HLP");
+    EXPECT_EQ(h.text(w.frame), "Other Help");
+    EXPECT_EQ(w.topic(), "One");
+    openFile((windows() / "TEST.HLP").string());
+    EXPECT_EQ(h.text(w.frame), "Test Help");
+    openFile("MISSING.HLP");
+    ASSERT_TRUE(h.openBox());
+    EXPECT_EQ(h.openBox()->text, "Cannot find the help file MISSING.HLP.");
+    h.answerBox(IDOK);
+    EXPECT_EQ(h.text(w.frame), "Test Help"); // the file shown stays
+}
+
 // A topic long enough for pages: printed to the PDF port, every item once and in order,
 // the title and an example in Courier on the first page.
 TEST_F(Viewer, PrintTopicPrintsTheTopicOnPagesOfThePdfPort) {
@@ -508,6 +551,24 @@ TEST_F(Viewer, PrintTopicPrintsTheTopicOnPagesOfThePdfPort) {
     EXPECT_NE(h.openBox()->text.find("no printer is set up"), std::string::npos);
     h.answerBox(IDOK);
     EXPECT_FALSE(fs::exists(pdf));
+
+    // File, Print Setup...: the line as it is; emptied, it goes, and the default answers.
+    h.key('F', false, false, true);
+    h.key('R');
+    HWND setup = h.findWindow("Print Setup");
+    ASSERT_TRUE(setup);
+    h.type("PDF,PDF," + pdf.string());
+    h.key(VK_RETURN);
+    EXPECT_NE(ReadAll(windows() / "WIN.INI").find("Device=PDF,PDF," + pdf.string()),
+              std::string::npos);
+    h.key('F', false, false, true);
+    h.key('R');
+    setup = h.findWindow("Print Setup");
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(h.text(h.findChild(setup, kAnnotation)), "PDF,PDF," + pdf.string());
+    h.key(VK_DELETE);
+    h.key(VK_RETURN);
+    EXPECT_EQ(ReadAll(windows() / "WIN.INI").find("Device="), std::string::npos);
 }
 
 TEST_F(Viewer, APlaceKeptAtOneDpiOpensScaledAtAnother) {
