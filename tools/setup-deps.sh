@@ -35,6 +35,7 @@ test_packages=(
   desktop-file-utils appstream man-db dbus dunst pulseaudio pulseaudio-utils
   clang-14 libclang-rt-14-dev
   python3
+  python3-gi
   libxcb1-dev
   at-spi2-core
   python3-pyatspi

@@ -303,7 +303,6 @@ struct DesktopNotifier::Shared {
         // the rule lets the first kind in.
         ErrorScope matchError(*api);
         api->addMatch(connection, kActionRule, matchError.get());
-        serverHasActions = askForActions();
         return true;
     }
 
@@ -347,6 +346,8 @@ struct DesktopNotifier::Shared {
         if (!connect()) {
             return;
         }
+        // Asked each time: the server may have been replaced since the last alarm.
+        serverHasActions = askForActions();
         MessageRef call{*api, api->newMethodCall(kService, kPath, kService, "Notify")};
         if (!call.message || !appendNotify(call.message, request)) {
             return;
