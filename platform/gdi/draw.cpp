@@ -18,11 +18,7 @@ void SetColor(cairo_t* cr, COLORREF c) {
     cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
 }
 
-// 0xRRGGBB of a COLORREF (0xBBGGRR), as the image surface stores it.
-uint32_t ToPixel(COLORREF c) {
-    return (static_cast<uint32_t>(GetRValue(c)) << 16) | (GetGValue(c) << 8) | GetBValue(c);
-}
-
+// The COLORREF (0xBBGGRR) of a pixel as the image surface stores it (0xRRGGBB).
 COLORREF FromPixel(uint32_t p) {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
@@ -299,38 +295,6 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 void InvertRect(HDC hdc, const RECT* rect) {
     if (DeviceContext* dc = findDC(hdc); dc && rect) {
         XorArea(*dc, *rect, 0xFFFFFF);
-    }
-}
-
-BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
-    DeviceContext* dc = findDC(hdc);
-    if (!dc) {
-        return FALSE;
-    }
-    RECT r = Normalized(x, y, x + width, y + height);
-    BrushObject& brush = dc->brush();
-    switch (rop) {
-    case PATCOPY:
-        if (!brush.hollow) {
-            FillArea(*dc, r, brush.color);
-        }
-        return TRUE;
-    case PATINVERT:
-        if (!brush.hollow) {
-            XorArea(*dc, r, ToPixel(brush.color));
-        }
-        return TRUE;
-    case DSTINVERT:
-        XorArea(*dc, r, 0xFFFFFF);
-        return TRUE;
-    case BLACKNESS:
-        FillArea(*dc, r, RGB(0, 0, 0));
-        return TRUE;
-    case WHITENESS:
-        FillArea(*dc, r, RGB(255, 255, 255));
-        return TRUE;
-    default:
-        return FALSE;
     }
 }
 

@@ -124,13 +124,6 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     return HRGN(vx::handles().add(vx::Kind::Region, std::move(obj)));
 }
 
-HRGN CreateRectRgnIndirect(const RECT* rect) {
-    if (!rect) {
-        return nullptr;
-    }
-    return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
-}
-
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
     RegionObject* d = findRegion(dest.value);
     RegionObject* ra = findRegion(a.value);

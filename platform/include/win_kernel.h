@@ -107,6 +107,5 @@ void GetLocalDate(CALENDARDATE* date);
 LONG MakeCalendarTime(const CALENDARDATE* date, const TIMEOFDAY* tod);
 // Milliseconds since the program started.
 DWORD GetTickCount();
-DWORD GetCurrentTime();
 // Holds the thread, handling no messages, until GetTickCount() reaches the target.
 void SleepUntilTick(DWORD targetTick);

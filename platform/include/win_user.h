@@ -336,11 +336,6 @@
 #define IDI_EXCLAMATION MAKEINTRESOURCE(32515)
 #define IDI_ASTERISK MAKEINTRESOURCE(32516)
 
-// Redraw and invalidation.
-#define RDW_INVALIDATE 0x0001
-#define RDW_ERASE 0x0004
-#define RDW_UPDATENOW 0x0100
-
 // Window classes.
 
 using ATOM = WORD;
@@ -387,9 +382,7 @@ void GetClientRect(HWND hwnd, RECT* rect);
 void ClientToScreen(HWND hwnd, POINT* pt);
 void ScreenToClient(HWND hwnd, POINT* pt);
 HWND GetParent(HWND hwnd);
-HWND GetDesktopWindow();
 HWND WindowFromPoint(POINT pt);
-HWND ChildWindowFromPoint(HWND parent, POINT pt);
 int GetDlgCtrlID(HWND hwnd);
 HWND GetDlgItem(HWND dialog, int id);
 void SetWindowText(HWND hwnd, LPCSTR text);
@@ -399,7 +392,6 @@ int GetClassName(HWND hwnd, LPSTR buffer, int size);
 LONG GetWindowLong(HWND hwnd, int index);
 LONG SetWindowLong(HWND hwnd, int index, LONG value);
 WORD GetWindowWord(HWND hwnd, int index);
-WORD SetWindowWord(HWND hwnd, int index, WORD value);
 #define GWL_WNDPROC (-4)
 #define GWW_HINSTANCE (-6)
 #define GWW_HWNDPARENT (-8)
@@ -409,7 +401,6 @@ WORD SetWindowWord(HWND hwnd, int index, WORD value);
 // Per-window storage of pointer width for the layer's controls (cbWndExtra is kept too).
 intptr_t GetWindowData(HWND hwnd);
 void SetWindowData(HWND hwnd, intptr_t value);
-BOOL BringWindowToTop(HWND hwnd);
 HWND GetActiveWindow();
 HWND SetActiveWindow(HWND hwnd);
 BOOL FlashWindow(HWND hwnd, BOOL invert);
@@ -433,9 +424,6 @@ BOOL TranslateMessage(const MSG* msg);
 void PostQuitMessage(int exitCode);
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CallWindowProc(WNDPROC_T proc, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-BOOL WaitMessage();
-DWORD GetMessageTime();
-BOOL InSendMessage();
 
 // Timers.
 UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc);
@@ -448,16 +436,12 @@ HWND SetCapture(HWND hwnd);
 void ReleaseCapture();
 HWND GetCapture();
 short GetKeyState(int vk);
-BOOL GetCursorPos(POINT* pt);
 BOOL MessageBeep(UINT type);
 
 // Painting.
 BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase);
-BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rect);
 void UpdateWindow(HWND hwnd);
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags);
-BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL erase);
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 void EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);
@@ -470,7 +454,6 @@ HCURSOR SetCursor(HCURSOR cursor);
 BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);
 BOOL DestroyCaret();
 BOOL ShowCaret(HWND hwnd);
-BOOL HideCaret(HWND hwnd);
 BOOL SetCaretPos(int x, int y);
 UINT GetCaretBlinkTime();
 
@@ -492,7 +475,6 @@ HMENU CreatePopupMenu();
 HMENU GetSubMenu(HMENU menu, int pos);
 BOOL DestroyMenu(HMENU menu);
 HMENU GetMenu(HWND hwnd);
-BOOL SetMenu(HWND hwnd, HMENU menu);
 int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int pos);
 UINT GetMenuState(HMENU menu, UINT item, UINT flags);
@@ -505,7 +487,6 @@ BOOL EnableMenuItem(HMENU menu, UINT item, UINT flags);
 // MF_CHECKED or MF_UNCHECKED; gives the previous state, or -1 when there is no such item.
 DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags);
 void DrawMenuBar(HWND hwnd);
-HMENU GetSystemMenu(HWND hwnd, BOOL revert);
 HACCEL LoadAccelerators(HINSTANCE inst, LPCSTR name);
 int TranslateAccelerator(HWND hwnd, HACCEL accel, const MSG* msg);
 int LoadString(HINSTANCE inst, UINT id, LPSTR buffer, int size);
@@ -527,8 +508,6 @@ BOOL IsDialogMessage(HWND dialog, MSG* msg);
 LRESULT DefDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 void SetDlgItemText(HWND dialog, int id, LPCSTR text);
 int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size);
-void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam);
 void CheckDlgButton(HWND dialog, int id, UINT check);
 UINT IsDlgButtonChecked(HWND dialog, int id);

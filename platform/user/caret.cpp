@@ -14,7 +14,7 @@ struct CaretState : Service {
     int width = 0;
     int height = 0;
     POINT pos;
-    int hideLevel = 0; // ShowCaret and HideCaret calls; shown at 0
+    int hideLevel = 0; // 1 from CreateCaret until ShowCaret; shown at 0
     bool blinkOn = false;
 
     RECT rect() const { return RECT{pos.x, pos.y, pos.x + width, pos.y + height}; }
@@ -113,21 +113,6 @@ BOOL ShowCaret(HWND hwnd) {
     }
     if (--c.hideLevel == 0) {
         vx::RestartBlink(c);
-    }
-    return TRUE;
-}
-
-BOOL HideCaret(HWND hwnd) {
-    auto& c = caret();
-    if (!c.owner || (hwnd && hwnd != c.owner)) {
-        return FALSE;
-    }
-    if (c.hideLevel++ == 0) {
-        KillTimer(c.owner, vx::kBlinkTimer);
-        if (c.blinkOn) {
-            vx::InvalidateCaret(c);
-        }
-        c.blinkOn = false;
     }
     return TRUE;
 }

@@ -123,10 +123,6 @@ DWORD GetTickCount() {
     return c ? static_cast<DWORD>(c->steadyMs()) : 0;
 }
 
-DWORD GetCurrentTime() {
-    return GetTickCount();
-}
-
 void SleepUntilTick(DWORD targetTick) {
     auto& reg = vx::registry();
     if (!reg.hasBackend()) {

@@ -560,28 +560,6 @@ int GetDlgItemText(HWND dialog, int id, LPSTR buffer, int size) {
     return GetWindowText(GetDlgItem(dialog, id), buffer, size);
 }
 
-void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
-    char text[16];
-    if (isSigned) {
-        std::snprintf(text, sizeof text, "%d", static_cast<short>(value));
-    } else {
-        std::snprintf(text, sizeof text, "%u", static_cast<unsigned>(value));
-    }
-    SetDlgItemText(dialog, id, text);
-}
-
-UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned) {
-    char text[32];
-    GetDlgItemText(dialog, id, text, sizeof text);
-    char* end = nullptr;
-    long v = std::strtol(text, &end, 10);
-    bool ok = end != text && (isSigned ? v >= -32768 && v <= 32767 : v >= 0 && v <= 65535);
-    if (translated) {
-        *translated = ok ? TRUE : FALSE;
-    }
-    return ok ? static_cast<UINT>(v) : 0;
-}
-
 LRESULT SendDlgItemMessage(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam) {
     return SendMessage(GetDlgItem(dialog, id), message, wParam, lParam);
 }

@@ -136,13 +136,6 @@ short GetKeyState(int vk) {
     return (user().keyState[vk] & 0x80) ? static_cast<short>(0x8000) : 0;
 }
 
-BOOL GetCursorPos(POINT* pt) {
-    if (pt) {
-        *pt = POINT{0, 0};
-    }
-    return TRUE;
-}
-
 BOOL MessageBeep(UINT) {
     if (vx::registry().hasBackend()) {
         vx::registry().backend().beep();

@@ -118,7 +118,6 @@ bool TakeMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
 void Stamp(MSG* msg, bool removed) {
     msg->time = static_cast<DWORD>(NowMs());
     auto& u = user();
-    u.lastMessageTime = msg->time;
     if (!removed) {
         return;
     }
@@ -294,14 +293,6 @@ BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT flags) {
     return FALSE;
 }
 
-BOOL WaitMessage() {
-    MSG msg;
-    if (!TakeMessage(&msg, nullptr, 0, 0, false)) {
-        WaitForMessages();
-    }
-    return TRUE;
-}
-
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (hwnd && !FindWindowObject(hwnd)) {
         return FALSE;
@@ -371,14 +362,6 @@ void PostQuitMessage(int exitCode) {
     auto& u = user();
     u.quitPosted = true;
     u.quitCode = exitCode;
-}
-
-DWORD GetMessageTime() {
-    return user().lastMessageTime;
-}
-
-BOOL InSendMessage() {
-    return FALSE;
 }
 
 UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc) {

@@ -305,22 +305,6 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     return TRUE;
 }
 
-BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase) {
-    Window* w = FindWindowObject(hwnd);
-    if (!w) {
-        return FALSE;
-    }
-    if (!rgn) {
-        return InvalidateRect(hwnd, nullptr, erase);
-    }
-    const gdi::Region* region = gdi::RegionOfHandle(rgn);
-    if (!region) {
-        return FALSE;
-    }
-    InvalidateClient(w, *region, erase != 0);
-    return TRUE;
-}
-
 BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     Window* w = FindWindowObject(hwnd);
     if (!w) {
@@ -337,17 +321,6 @@ BOOL ValidateRect(HWND hwnd, const RECT* rect) {
     return TRUE;
 }
 
-BOOL GetUpdateRect(HWND hwnd, RECT* rect, BOOL) {
-    Window* w = FindWindowObject(hwnd);
-    if (!w) {
-        return FALSE;
-    }
-    if (rect) {
-        *rect = w->update.empty() ? RECT{} : w->update.bounds();
-    }
-    return w->update.empty() ? FALSE : TRUE;
-}
-
 void UpdateWindow(HWND hwnd) {
     Window* w = FindWindowObject(hwnd);
     if (!w || !IsReallyVisible(w)) {
@@ -362,21 +335,6 @@ void UpdateWindow(HWND hwnd) {
         msg.message = WM_PAINT;
         DispatchMessage(&msg);
     }
-}
-
-BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags) {
-    if (flags & RDW_INVALIDATE) {
-        BOOL erase = (flags & RDW_ERASE) ? TRUE : FALSE;
-        if (rgn) {
-            InvalidateRgn(hwnd, rgn, erase);
-        } else {
-            InvalidateRect(hwnd, rect, erase);
-        }
-    }
-    if (flags & RDW_UPDATENOW) {
-        UpdateWindow(hwnd);
-    }
-    return IsWindow(hwnd);
 }
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {

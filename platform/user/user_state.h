@@ -35,7 +35,6 @@ struct UserState : Service {
     BYTE keyState[256] = {};
     int sendDepth = 0;
     std::vector<std::unique_ptr<Object>> graveyard; // destroyed windows freed when idle
-    DWORD lastMessageTime = 0;
     // Double clicks: the window and time of the last button press.
     HWND lastDownWindow;
     int64_t lastDownMs = -100000;

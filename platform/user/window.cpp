@@ -880,29 +880,6 @@ HWND GetParent(HWND hwnd) {
     return w->isChild() ? w->parent : w->owner;
 }
 
-HWND GetDesktopWindow() {
-    return nullptr;
-}
-
-HWND ChildWindowFromPoint(HWND parent, POINT pt) {
-    Window* w = FindWindowObject(parent);
-    if (!w) {
-        return nullptr;
-    }
-    RECT rc;
-    GetClientRect(parent, &rc);
-    if (!PtInRect(&rc, pt)) {
-        return nullptr;
-    }
-    for (HWND child : w->children) {
-        Window* c = FindWindowObject(child);
-        if (c && c->visibleFlag() && PtInRect(&c->rect, pt)) {
-            return child;
-        }
-    }
-    return parent;
-}
-
 HWND WindowFromPoint(POINT pt) {
     auto& u = user();
     for (auto it = u.topLevels.rbegin(); it != u.topLevels.rend(); ++it) {
@@ -1033,20 +1010,6 @@ WORD GetWindowWord(HWND hwnd, int index) {
     }
 }
 
-WORD SetWindowWord(HWND hwnd, int index, WORD value) {
-    Window* w = FindWindowObject(hwnd);
-    if (!w) {
-        return 0;
-    }
-    WORD old = GetWindowWord(hwnd, index);
-    if (index == GWW_ID) {
-        w->id = value;
-    } else if (index >= 0 && static_cast<size_t>(index) + 2 <= w->extra.size()) {
-        std::memcpy(&w->extra[static_cast<size_t>(index)], &value, 2);
-    }
-    return old;
-}
-
 intptr_t GetWindowData(HWND hwnd) {
     Window* w = FindWindowObject(hwnd);
     return w ? w->data : 0;
@@ -1056,21 +1019,6 @@ void SetWindowData(HWND hwnd, intptr_t value) {
     if (Window* w = FindWindowObject(hwnd)) {
         w->data = value;
     }
-}
-
-BOOL BringWindowToTop(HWND hwnd) {
-    Window* w = FindWindowObject(hwnd);
-    if (!w) {
-        return FALSE;
-    }
-    if (w->isChild()) {
-        return SetWindowPos(hwnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    }
-    if (registry().hasBackend() && w->top->native && w->visibleFlag()) {
-        registry().backend().showWindow(w->top->native);
-    }
-    RaiseTopLevel(hwnd);
-    return TRUE;
 }
 
 BOOL FlashWindow(HWND hwnd, BOOL invert) {
@@ -1146,17 +1094,6 @@ WNDPROC_T SubclassWindowProc(HWND hwnd, WNDPROC_T proc) {
 HMENU GetMenu(HWND hwnd) {
     Window* w = FindWindowObject(hwnd);
     return w && !w->isChild() ? w->menu : HMENU();
-}
-
-BOOL SetMenu(HWND hwnd, HMENU menu) {
-    Window* w = FindWindowObject(hwnd);
-    if (!w || w->isChild()) {
-        return FALSE;
-    }
-    w->menu = menu;
-    SyncNativeGeometry(w);
-    InvalidateWhole(w);
-    return TRUE;
 }
 
 void DrawMenuBar(HWND hwnd) {
