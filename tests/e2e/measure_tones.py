@@ -1,14 +1,19 @@
 #!/usr/bin/env python3
 """Finds the square-wave tones in raw mono signed 16-bit audio and checks them against a tune.
 
-Usage: measure_tones.py FILE RATE TUNE [--onset-ms 2] [--length-ms L] [--freq-pct 0.5]
+Usage: measure_tones.py FILE RATE TUNE [--onset-ms 2] [--freq-pct 0.5]
+                         [--length-ms L [--late-ms M]]
 
 TUNE lists the tones a listener hears, as hz:ms pairs separated by commas; back-to-back
 notes of one frequency sound as one tone and are listed once; 0:ms is a rest. Each
 repetition of the tune in the file is checked: onsets relative to the repetition's first
 onset, frequencies against the timer's (1193180 / divisor), and with --length-ms each
-tone's length and the silence after it up to the next tone of the repetition. Prints the
-tones and the errors; exits 1 when an error is above its limit or no repetition is found.
+tone's length and the silence after it up to the next tone of the repetition. A tone or a
+rest may be shorter than listed by at most L ms and longer by at most M ms (L unless
+given), and back-to-back tones may be at most L ms apart: a program that wakes late
+lengthens the note or rest it ends, and nothing else, so M may be loose where L stays
+tight. Prints the tones and the errors; exits 1 when an error is
+above its limit or no repetition is found.
 """
 import argparse
 import struct
@@ -97,6 +102,7 @@ def main():
     p.add_argument("tune")
     p.add_argument("--onset-ms", type=float, default=2.0)
     p.add_argument("--length-ms", type=float, default=None)
+    p.add_argument("--late-ms", type=float, default=None)
     p.add_argument("--freq-pct", type=float, default=0.5)
     args = p.parse_args()
 
@@ -120,7 +126,7 @@ def main():
     for onset, length, hz in tones:
         print("tone at %9.2f ms for %7.2f ms, %8.2f Hz" % (onset * 1000, length * 1000, hz))
 
-    worst_onset = worst_freq = worst_length = 0.0
+    worst_onset = worst_freq = worst_short = worst_long = worst_inserted = 0.0
     repetitions = 0
     i = 0
     while i + len(tune) <= len(tones):
@@ -135,17 +141,27 @@ def main():
         ):
             worst_onset = max(worst_onset, abs((onset - first) * 1000 - want))
             worst_freq = max(worst_freq, abs(hz - timer_hz(nominal)) / timer_hz(nominal) * 100)
-            worst_length = max(worst_length, abs(length * 1000 - ms))
+            worst_short = max(worst_short, ms - length * 1000)
+            worst_long = max(worst_long, length * 1000 - ms)
             if k + 1 < len(window):
-                gap = (window[k + 1][0] - onset - length) * 1000
-                worst_length = max(worst_length, abs(gap - expected_gaps[k]))
+                gap = (window[k + 1][0] - onset - length) * 1000 - expected_gaps[k]
+                worst_short = max(worst_short, -gap)
+                # Between back-to-back tones a silence comes from a lost piece of the
+                # sound, never from a late wake.
+                if expected_gaps[k] > 0:
+                    worst_long = max(worst_long, gap)
+                else:
+                    worst_inserted = max(worst_inserted, gap)
         i += len(tune)
 
-    print("repetitions %d, worst onset error %.3f ms, worst length or gap error %.3f ms, "
-          "worst frequency error %.4f %%" % (repetitions, worst_onset, worst_length, worst_freq))
+    print("repetitions %d, worst onset error %.3f ms, tones or rests at most %.3f ms short "
+          "and %.3f ms long, %.3f ms of silence between back-to-back tones, worst frequency "
+          "error %.4f %%"
+          % (repetitions, worst_onset, worst_short, worst_long, worst_inserted, worst_freq))
     ok = repetitions > 0 and worst_onset <= args.onset_ms and worst_freq <= args.freq_pct
     if args.length_ms is not None:
-        ok = ok and worst_length <= args.length_ms
+        late_ms = args.late_ms if args.late_ms is not None else args.length_ms
+        ok = ok and max(worst_short, worst_inserted) <= args.length_ms and worst_long <= late_ms
     return 0 if ok else 1
 
 

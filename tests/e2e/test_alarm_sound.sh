@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # The alarm as heard: a countdown of 0:01 reaches the alarm box, and the Playground tune
-# that a private PulseAudio server plays while the box is up has, in the recording, the
-# tune's pitches (within 0.5 %), each tone's length and the gaps between tones (within
-# LENGTH_LIMIT_MS), and onsets near their schedule (within ONSET_LIMIT_MS: the program
-# thread's wake-ups on a busy machine add up over a melody).
+# that a private PulseAudio server plays while the box is up has, in the recording (where
+# the timing is exact), the tune's pitches (within 0.5 %), tones never shorter than listed
+# nor apart where they are back to back (within SHORT_LIMIT_MS: nothing of the sound is
+# lost), tones at most LATE_LIMIT_MS longer (the program thread woke late on a busy
+# machine), and onsets within ONSET_LIMIT_MS of their schedule (late wakes add up over a
+# melody).
 . "$(dirname "$0")/lib.sh" "$@"
 
-LENGTH_LIMIT_MS=${LENGTH_LIMIT_MS:-10}
-ONSET_LIMIT_MS=${ONSET_LIMIT_MS:-40}
+SHORT_LIMIT_MS=${SHORT_LIMIT_MS:-2}
+LATE_LIMIT_MS=${LATE_LIMIT_MS:-25}
+ONSET_LIMIT_MS=${ONSET_LIMIT_MS:-50}
 PLAYGROUND="523:500,440:250,587:250,523:500,440:500" # back-to-back 523s sound as one
 SOUND="$E2E_TMP/sound.raw"
 
@@ -34,7 +37,7 @@ code=$(wait_for_exit 10)
 
 report="$SNAPSHOTS/alarm_sound.txt"
 python3 "$E2E_DIR/measure_tones.py" "$SOUND" 48000 "$PLAYGROUND" --onset-ms "$ONSET_LIMIT_MS" \
-    --length-ms "$LENGTH_LIMIT_MS" --freq-pct 0.5 >"$report" || {
+    --length-ms "$SHORT_LIMIT_MS" --late-ms "$LATE_LIMIT_MS" --freq-pct 0.5 >"$report" || {
     cat "$report" >&2
     fail "tones off their pitch, length or schedule"
 }

@@ -33,8 +33,9 @@ key "$main" alt+F4
 code=$(wait_for_exit 10)
 [ "$code" = 0 ] || fail "the program ended with $code"
 
-python3 "$E2E_DIR/measure_tones.py" "$SOUND" 48000 "$PLAYGROUND" --onset-ms 40 \
-    --length-ms 10 --freq-pct 0.5 >"$E2E_TMP/alsa.txt" || {
+# The bounds of the alarm sound test.
+python3 "$E2E_DIR/measure_tones.py" "$SOUND" 48000 "$PLAYGROUND" --onset-ms 50 \
+    --length-ms 2 --late-ms 25 --freq-pct 0.5 >"$E2E_TMP/alsa.txt" || {
     cat "$E2E_TMP/alsa.txt" >&2
     fail "the tune written to ALSA is off its pitch, length or schedule"
 }

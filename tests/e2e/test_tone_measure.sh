@@ -2,8 +2,8 @@
 # The tone measurement hears two back-to-back notes of one pitch as one tone, also when
 # the wave restarts its phase between them (the speaker gated off for a few samples, as
 # when the program is preempted between the two port writes), and still hears a real
-# silence between notes; its bound on lengths and gaps catches what a loose bound on onsets
-# lets through. Arguments as for the other end-to-end tests (not used).
+# silence between notes; its bounds on lengths and gaps tell a late wake from a lost piece
+# of the sound. Arguments as for the other end-to-end tests (not used).
 set -euo pipefail
 E2E_DIR=$(cd "$(dirname "$0")" && pwd)
 TMP=$(mktemp -d "${TMPDIR:-/tmp}/vexil-tones.XXXXXX")
@@ -48,16 +48,18 @@ if python3 "$E2E_DIR/measure_tones.py" "$TMP/rest.raw" 48000 "523:500,440:250" \
     echo "FAIL: a rest between two notes was not heard" >&2
     exit 1
 fi
-# With the onsets' loose bound, a 20 ms rest inside the tune and a tone 20 ms short are
-# each still caught by the bound on lengths and gaps; the tune in its timing passes it.
+# The bounds on lengths: a tone 10 ms long (the program woke late) is within a loose bound
+# on lengthening, while a tone 5 ms short and 5 ms of silence between back-to-back tones
+# (a lost piece of the sound) are caught by the tight one, all within a loose onset bound.
 synth "$TMP/exact.raw" "523.1:500,440.1:250"
-synth "$TMP/gap.raw" "523.1:500,0:20,440.1:250"
-synth "$TMP/short.raw" "523.1:480,440.1:250"
-for case in exact:0 gap:1 short:1; do
+synth "$TMP/late.raw" "523.1:510,440.1:250"
+synth "$TMP/short.raw" "523.1:495,440.1:250"
+synth "$TMP/gap.raw" "523.1:500,0:5,440.1:250"
+for case in exact:0 late:0 short:1 gap:1; do
     name=${case%:*}
     code=0
     python3 "$E2E_DIR/measure_tones.py" "$TMP/$name.raw" 48000 "523:500,440:250" --onset-ms 40 \
-        --length-ms 10 >"$TMP/$name.txt" || code=$?
+        --length-ms 2 --late-ms 25 >"$TMP/$name.txt" || code=$?
     [ "$code" = "${case#*:}" ] || {
         cat "$TMP/$name.txt" >&2
         echo "FAIL: $name: the measurement exits $code" >&2
