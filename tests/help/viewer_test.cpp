@@ -334,10 +334,36 @@ TEST_F(Viewer, MenuBarHasTheFourMenusAndItsDropDownsChooseCommands) {
     h.key(VK_RETURN);
     EXPECT_EQ(w.topic(), "How to Use Help");
 
-    // The mouse: a click on File, then on Exit.
-    h.click(w.frame, 0, 0); // nothing: a click in the client area leaves the menus alone
-    RECT frame;
-    GetWindowRect(w.frame, &frame);
+    // The mouse: a click on Edit in the bar drops its menu down under it; a click on an
+    // item chooses it (a grayed one does nothing), a click elsewhere only closes the menu.
+    constexpr int kDropDown = 0xFFF0;
+    RECT client;
+    GetClientRect(w.frame, &client);
+    int barY = -GetSystemMetrics(SM_CYMENU) / 2; // the bar lies above the client area
+    h.click(w.frame, 60, barY);
+    HWND drop = h.findChild(w.frame, kDropDown);
+    ASSERT_TRUE(drop);
+    RECT dropRect;
+    GetClientRect(drop, &dropRect);
+    int row = GetSystemMetrics(SM_CYMENU);
+    h.click(drop, dropRect.right / 2, row + row / 2); // Annotate..., grayed on this topic
+    EXPECT_TRUE(IsWindow(drop));
+    h.key(VK_ESCAPE);
+    h.key('C');
+    h.click(w.frame, 60, barY);
+    drop = h.findChild(w.frame, kDropDown);
+    ASSERT_TRUE(drop);
+    h.click(drop, dropRect.right / 2, row + row / 2); // Annotate...
+    EXPECT_FALSE(IsWindow(drop));
+    HWND annotate = h.findWindow("Annotate");
+    ASSERT_TRUE(annotate);
+    h.key(VK_ESCAPE);
+    h.click(w.frame, 60, barY);
+    ASSERT_TRUE(h.findChild(w.frame, kDropDown));
+    h.click(w.view(), client.right / 2, client.bottom / 2);
+    EXPECT_FALSE(h.findChild(w.frame, kDropDown));
+    EXPECT_FALSE(h.findWindow("Annotate"));
+
     h.key('F', false, false, true);
     h.key(VK_UP); // Exit, from the top round to the bottom
     h.key(VK_RETURN);
@@ -474,9 +500,9 @@ TEST_F(Viewer, OpenShowsAnotherHelpFileByItsNameOrItsPath) {
     vx::test::Harness h;
     HelpWindow w = open(h);
     ASSERT_TRUE(w.frame);
-    ASSERT_EQ(compile(".title Other Help\n.topic one One\nText.\n", "other.help", "OTHER.HLP")
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        compile(".title Other Help\n.topic one One\nText.\n", "other.help", "OTHER.HLP").exitCode,
+        0);
     auto openFile = [&](const std::string& name) {
         h.key('F', false, false, true);
         h.key('O');

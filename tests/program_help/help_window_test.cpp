@@ -1,8 +1,10 @@
 // Help from the program: F1 opens the help window at its contents; its keys stay in it;
 // pictures of the contents, a topic and Search at 96 and 192 dpi.
+#include "hw/speaker.h"
 #include "print/pdf_text.h"
 #include "program/fixture.h"
 #include "setup.h"
+#include "support/typing.h"
 
 #include <string>
 
@@ -126,6 +128,27 @@ TEST_F(ProgramHelp, HelpAnswersAndRepaintsWhileATuneHoldsTheProgram) {
     EXPECT_TRUE(IsWindow(setup)); // the program runs on where it was
     harness().key(VK_ESCAPE);     // closes the File menu that waited, not the help window
     EXPECT_TRUE(IsWindow(frame));
+}
+
+// Under the alarm box (system modal, so the help takes no input) the tune holds the program
+// for 2.5 s each round: the help window still repaints what the desktop uncovers.
+TEST_F(ProgramHelp, HelpRepaintsUnderTheAlarmBoxWhileTheTunePlays) {
+    settings("ALARMTYPE=137");
+    start();
+    HWND frame = openHelp();
+    ASSERT_TRUE(frame);
+    harness().click(app.hWndMain, 2, 2);
+    support::Retype(harness(), app.hwndMinEdit, "0");
+    support::Retype(harness(), app.hwndSecEdit, "1");
+    harness().clickCenter(app.hwndStart);
+    harness().advance(1000);
+    ASSERT_NE(harness().openBox(), nullptr);
+    harness().advance(1300); // inside the first round of Playground Song
+    ASSERT_EQ(vx::hw::SpeakerEvents().back().on, true);
+    int presents = harness().presents(frame);
+    harness().desktopExpose(frame);
+    EXPECT_GT(harness().presents(frame), presents);
+    EXPECT_EQ(vx::hw::SpeakerEvents().back().on, true); // the same note still sounds
 }
 
 // Pictures at 96 and 192 dpi: the Help menu dropped down, the contents with an annotation's
