@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The help window's menus on the real desktop: File, Print Topic prints the shown topic to
 # the PDF port that WIN.INI names (read back with pdftotext); F1 in the help window shows
-# "How to Use Help" (its text copied with Ctrl+C and pasted with xclip).
+# "How to Use Help" (its text copied with Ctrl+C and pasted with xclip); Always on Top is
+# the window manager's "above" state.
 . "$(dirname "$0")/lib.sh" "$@"
 start_desktop
 pdf="$E2E_TMP/topic.pdf"
@@ -39,6 +40,15 @@ poll_until 10 copied || fail "F1 in the help window does not show How to Use Hel
 grep -q "Always on Top" "$E2E_TMP/copied" || fail "How to Use Help does not explain the Help menu"
 screenshot "$help" "$SNAPSHOTS/e2e-help-how-to-use.png"
 title_is "$main" Vexil || fail "a key typed into the help reached the timer"
+
+# Help, Always on Top: the window manager keeps it above (_NET_WM_STATE_ABOVE), and lets
+# it go when it is chosen again.
+above() { xprop -id "$help" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_ABOVE; }
+not_above() { ! above; }
+key "$help" alt+h t
+poll_until 10 above || fail "Always on Top does not keep the help window above ($(xprop -id "$help" _NET_WM_STATE))"
+key "$help" alt+h t
+poll_until 10 not_above || fail "Always on Top chosen again leaves the window above"
 key "$help" Escape
 poll_until 10 window_gone "$help" || fail "Esc does not close the help window"
 echo "ok"
