@@ -50,6 +50,7 @@ struct TextState {
     std::string text;
     std::vector<std::string> list;
     std::function<bool(size_t)> remove;
+    int chosen = -1; // the list's item selected at the end
 };
 
 // The dialogs that are up: one of each at a time.
@@ -223,7 +224,12 @@ BOOL CALLBACK TextProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
                                reinterpret_cast<LPARAM>(item.c_str()));
         }
         SendDlgItemMessage(dlg, kWord, EM_SETSEL, 0, MAKELPARAM(0, 0x7FFF));
-        SetFocus(GetDlgItem(dlg, kWord));
+        if (HWND word = GetDlgItem(dlg, kWord)) {
+            SetFocus(word);
+        } else {
+            SendDlgItemMessage(dlg, kKeywords, LB_SETCURSEL, 0, 0);
+            SetFocus(GetDlgItem(dlg, kKeywords));
+        }
         return FALSE;
     }
     case WM_COMMAND:
@@ -237,12 +243,14 @@ BOOL CALLBACK TextProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
                 SetDlgItemText(dlg, kWord, st->list[static_cast<size_t>(i)].c_str());
             } else if (HIWORD(lParam) == LBN_DBLCLK && i >= 0 && !st->remove) {
                 st->text = st->list[static_cast<size_t>(i)];
+                st->chosen = i;
                 EndDialog(dlg, IDOK);
             }
             return TRUE;
         }
         case IDOK:
             st->text = ItemText(dlg, kWord);
+            st->chosen = static_cast<int>(SendDlgItemMessage(dlg, kKeywords, LB_GETCURSEL, 0, 0));
             EndDialog(dlg, IDOK);
             return TRUE;
         case kDelete: {
@@ -524,6 +532,22 @@ std::optional<std::string> RunDefineBookmarkDialog(HWND owner, const std::string
         return std::nullopt;
     }
     return name;
+}
+
+int RunMoreBookmarksDialog(HWND owner, std::vector<std::string> names) {
+    TextState st;
+    st.list = std::move(names);
+    const std::vector<res::DialogItem> items = {
+        Label("&Go To Bookmark:", 6, 6, 150),
+        {"Listbox", "", kKeywords,
+         kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | WS_GROUP | LBS_NOTIFY, 6, 17, 150, 80},
+        Button("OK", IDOK, 164, 6, true),
+        Button("Cancel", IDCANCEL, 164, 24),
+    };
+    if (!RunText(owner, "Bookmark", 218, 102, items, st)) {
+        return -1;
+    }
+    return st.chosen;
 }
 
 bool CopyToClipboard(HWND owner, const std::string& text) {

@@ -43,6 +43,8 @@ std::optional<std::string> RunOpenDialog(HWND owner);
 void RunPrintSetupDialog(HWND owner);
 // Edit, Copy...: the topic's text, to copy all of it or the part selected.
 void RunCopyDialog(HWND owner, const std::string& text);
+// Bookmark, More...: every bookmark by name; the index of the one chosen, or -1.
+int RunMoreBookmarksDialog(HWND owner, std::vector<std::string> names);
 // Puts text on the clipboard; false when it cannot.
 bool CopyToClipboard(HWND owner, const std::string& text);
 

@@ -136,6 +136,9 @@ void Viewer::updateMenu() {
         UINT flags = doc_.findTopic(marks[i].topic) >= 0 ? MF_STRING : MF_STRING | MF_GRAYED;
         AppendMenu(bookmarkMenu_, flags, kFirstBookmark + static_cast<UINT>(i), text.c_str());
     }
+    if (marks.size() > kShownBookmarks) {
+        AppendMenu(bookmarkMenu_, MF_STRING, kMoreBookmarks, "&More...");
+    }
     HMENU bar = GetMenu(frame_);
     CheckMenuItem(bar, kOnTop, MF_BYCOMMAND | (onTop_ ? MF_CHECKED : MF_UNCHECKED));
     EnableMenuItem(bar, kAnnotate, MF_BYCOMMAND | (topic_ == howToUse_ ? MF_GRAYED : MF_ENABLED));
@@ -156,6 +159,7 @@ bool OpensDialog(int id) {
     case Viewer::kCopyDialog:
     case Viewer::kAnnotate:
     case Viewer::kDefineBookmark:
+    case Viewer::kMoreBookmarks:
     case Viewer::kAbout:
         return true;
     default:
@@ -204,6 +208,19 @@ bool Viewer::menuCommand(int id) {
     case kDefineBookmark:
         defineBookmark();
         break;
+    case kMoreBookmarks: {
+        std::vector<std::string> names;
+        for (const Note& n : bookmarks_->notes()) {
+            names.push_back(n.text);
+        }
+        busy_ = true;
+        int chosen = RunMoreBookmarksDialog(frame_, names);
+        busy_ = false;
+        if (chosen >= 0) {
+            goToBookmark(static_cast<size_t>(chosen));
+        }
+        break;
+    }
     case kHowToUse:
         howToUse();
         break;

@@ -30,6 +30,7 @@ class Viewer {
         kAnnotate,
         kDefineBookmark = 120,
         kFirstBookmark = 130, // the bookmarks listed on the menu, up to kShownBookmarks
+        kMoreBookmarks = 140, // all of them, when there are more
         kHowToUse = 150,
         kOnTop,
         kAbout,

@@ -496,6 +496,35 @@ TEST_F(Viewer, BookmarksAreListedOnTheMenuAndKeptPerFile) {
     EXPECT_FALSE(fs::exists(windows() / "OTHER.BMK"));
 }
 
+// The menu lists nine bookmarks; More... lists them all. A bookmark whose topic the file
+// no longer has is grayed; a line that is no bookmark is skipped.
+TEST_F(Viewer, MoreBookmarksThanTheMenuShowsAreReachedThroughMore) {
+    std::string marks = "gone\tA topic no more\nnot a bookmark\n";
+    for (int i = 2; i <= 10; ++i) {
+        marks += "contents\tMark " + std::to_string(i) + "\n";
+    }
+    marks += "printing\tThe last one\n";
+    WriteAll(windows() / "TEST.BMK", marks);
+    vx::test::Harness h;
+    HelpWindow w = open(h);
+    ASSERT_TRUE(w.frame);
+    HMENU menu = GetSubMenu(GetMenu(w.frame), 2);
+    std::vector<std::string> items = MenuTexts(menu);
+    ASSERT_EQ(items.size(), 12u); // Define..., a separator, nine bookmarks, More...
+    EXPECT_EQ(items[2], "&1 A topic no more");
+    EXPECT_EQ(GetMenuState(menu, 2, MF_BYPOSITION) & MF_GRAYED, UINT(MF_GRAYED));
+    EXPECT_EQ(items[10], "&9 Mark 9");
+    EXPECT_EQ(items[11], "&More...");
+    h.key('M', false, false, true);
+    h.key('M');
+    HWND more = h.findWindow("Bookmark");
+    ASSERT_TRUE(more);
+    EXPECT_EQ(SendMessage(h.findChild(more, kKeywords), LB_GETCOUNT, 0, 0), 11);
+    h.key(VK_END);
+    h.key(VK_RETURN);
+    EXPECT_EQ(w.topic(), "Printing");
+}
+
 TEST_F(Viewer, OpenShowsAnotherHelpFileByItsNameOrItsPath) {
     vx::test::Harness h;
     HelpWindow w = open(h);
