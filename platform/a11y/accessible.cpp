@@ -599,6 +599,13 @@ gint GetOffsetAtPoint(AtkText* atkText, gint x, gint y, AtkCoordType coords) {
     return -1;
 }
 
+// One run of one style: the whole text (a screen reader splits lines and words by the runs).
+AtkAttributeSet* GetRunAttributes(AtkText* atkText, gint offset, gint* start, gint* end) {
+    *start = 0;
+    *end = static_cast<gint>(TextIn(atkText).size());
+    return nullptr;
+}
+
 void TextInit(gpointer g_iface, gpointer) {
     auto* iface = static_cast<AtkTextIface*>(g_iface);
     iface->get_text = GetText;
@@ -617,6 +624,7 @@ void TextInit(gpointer g_iface, gpointer) {
     iface->set_selection = SetSelection;
     iface->get_character_extents = GetCharacterExtents;
     iface->get_offset_at_point = GetOffsetAtPoint;
+    iface->get_run_attributes = GetRunAttributes;
 }
 
 // ---- editable text ----

@@ -2,6 +2,7 @@
 
 #include "controls/listbox_internal.h"
 #include "core/program.h"
+#include "gdi/drawn_text.h"
 #include "kernel/codepage.h"
 #include "user/boxlog.h"
 #include "user/menu_data.h"
@@ -106,38 +107,64 @@ bool NeedsLabel(const Node* n) {
     return n->kind == NodeKind::Window && !n->mapping.namedByCaption && !n->label;
 }
 
-// The free label nearest to the left of a control on its line, else the nearest just above
-// it, as a reader of the dialog would pair them.
-Node* LabelBeside(const Node* control, const std::vector<Node*>& siblings) {
+// A text that may name a control: a static's, or one the window drew itself.
+struct LabelPlace {
+    RECT rect;  // screen coordinates
+    Node* node; // the static, or null for a drawn text
+    std::string name;
+};
+
+// The label nearest to the left of a control on its line, else the nearest just above it,
+// as a reader of the window would pair them; -1 when none is near.
+int LabelBeside(const Node* control, const std::vector<LabelPlace>& places) {
     RECT c{};
     GetWindowRect(control->hwnd, &c);
     int height = c.bottom - c.top;
-    Node* left = nullptr;
-    Node* above = nullptr;
+    int left = -1, above = -1;
     int leftGap = 0, aboveGap = 0;
-    for (Node* n : siblings) {
-        if (!IsLabel(n)) {
-            continue;
-        }
-        RECT l{};
-        GetWindowRect(n->hwnd, &l);
+    for (size_t i = 0; i < places.size(); ++i) {
+        const RECT& l = places[i].rect;
         bool sameLine = l.top < c.bottom && l.bottom > c.top;
         bool sameColumn = l.left < c.right && l.right > c.left;
         if (sameLine && l.right <= c.left + 2) {
             int gap = c.left - l.right;
-            if (gap <= 3 * height && (!left || gap < leftGap)) {
-                left = n;
+            if (gap <= 3 * height && (left < 0 || gap < leftGap)) {
+                left = static_cast<int>(i);
                 leftGap = gap;
             }
         } else if (sameColumn && l.bottom <= c.top + 2) {
             int gap = c.top - l.bottom;
-            if (gap <= height && (!above || gap < aboveGap)) {
-                above = n;
+            if (gap <= height && (above < 0 || gap < aboveGap)) {
+                above = static_cast<int>(i);
                 aboveGap = gap;
             }
         }
     }
-    return left ? left : above;
+    return left >= 0 ? left : above;
+}
+
+// The free statics among the controls and the texts the window drew, as places of labels.
+std::vector<LabelPlace> LabelPlaces(HWND window, const std::vector<Node*>& controls) {
+    std::vector<LabelPlace> places;
+    for (Node* n : controls) {
+        if (IsLabel(n)) {
+            RECT r{};
+            GetWindowRect(n->hwnd, &r);
+            places.push_back({r, n, n->name});
+        }
+    }
+    for (const gdi::DrawnText& drawn : gdi::DrawnTextsOf(window)) {
+        std::string name = Trimmed(drawn.text);
+        if (!SaysSomething(name)) {
+            continue;
+        }
+        POINT topLeft{drawn.rect.left, drawn.rect.top};
+        POINT bottomRight{drawn.rect.right, drawn.rect.bottom};
+        ClientToScreen(window, &topLeft);
+        ClientToScreen(window, &bottomRight);
+        places.push_back({{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y}, nullptr, name});
+    }
+    return places;
 }
 
 bool IsGroupBox(const Window* w) {
@@ -158,6 +185,12 @@ void Emit(AtkObject* object, const char* signal) {
 Tree::Tree() : app_(std::make_unique<Node>()) {
     app_->kind = NodeKind::App;
     app_->object = MakeObject(app_.get(), this);
+    // The texts the windows draw name controls: they are recorded from now on, and every
+    // window paints once more to tell them.
+    gdi::RecordDrawnTexts();
+    for (HWND top : TopLevelWindows()) {
+        InvalidateRect(top, nullptr, TRUE);
+    }
 }
 
 Tree::~Tree() {
@@ -289,14 +322,25 @@ std::vector<Node*> Tree::childrenNow(Node* node) {
             label->labelFor = next;
         }
     }
-    // Else the label just left of it on its line, or just above it.
+    // Else the label just left of it on its line, or just above it: a static, or a text
+    // the window drew itself.
+    std::vector<LabelPlace> places = LabelPlaces(node->hwnd, flat);
     for (Node* control : flat) {
-        if (NeedsLabel(control) && !control->label) {
-            if (Node* label = LabelBeside(control, flat)) {
-                control->label = label;
-                label->labelFor = control;
-            }
+        control->drawnLabel.clear();
+        if (!NeedsLabel(control)) {
+            continue;
         }
+        int at = LabelBeside(control, places);
+        if (at < 0) {
+            continue;
+        }
+        if (Node* label = places[static_cast<size_t>(at)].node) {
+            control->label = label;
+            label->labelFor = control;
+        } else {
+            control->drawnLabel = places[static_cast<size_t>(at)].name;
+        }
+        places.erase(places.begin() + at);
     }
     // The controls inside a group box are the group box's own (the smallest that holds
     // each), so that a screen reader tells the group as the focus enters it.
@@ -479,7 +523,9 @@ void Tree::syncNode(Node* node, bool userActed) {
         int caret = HIWORD(sel);
         if (caret != node->caret) {
             node->caret = caret;
-            if (userActed) {
+            // Only within the edit that had the focus: where the focus arrives, the focus
+            // event comes first and tells the caret with it.
+            if (userActed && keyOf(*node) == focus_) {
                 g_signal_emit_by_name(node->object, "text-caret-moved", static_cast<gint>(caret));
             }
         }
@@ -659,7 +705,7 @@ std::string Tree::nameOf(const Node& node) const {
     if (m.namedByCaption) {
         return m.name;
     }
-    return node.label ? node.label->name : std::string();
+    return node.label ? node.label->name : node.drawnLabel;
 }
 
 std::string Tree::textOf(const Node& node) const {
@@ -694,11 +740,7 @@ std::string Tree::textOf(const Node& node) const {
 }
 
 std::string Tree::descriptionOf(const Node& node) const {
-    if (node.kind == NodeKind::Window) {
-        if (const BoxEntry* box = BoxOf(node.hwnd)) {
-            return box->text;
-        }
-    }
+    // A message box's text is its label's: a screen reader reads it with the alert.
     return {};
 }
 

@@ -39,6 +39,7 @@ struct Node {
     std::vector<Node*> children; // as the last sync saw them
     Node* label = nullptr;       // the label that names it
     Node* labelFor = nullptr;    // the control it names
+    std::string drawnLabel;      // the text drawn beside it that names it, when no static does
     std::vector<Node*> grouped;  // a group box: the controls inside it, found by its parent
     // What the last sync saw, to tell what changed.
     Mapping mapping;

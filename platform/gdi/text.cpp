@@ -1,5 +1,6 @@
 // Text output: TextOut, DrawText with its formats, extents and metrics.
 #include "gdi/dc.h"
+#include "gdi/drawn_text.h"
 #include "kernel/codepage.h"
 
 #include <algorithm>
@@ -252,7 +253,12 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
     if (!dc || count < 0 || (count > 0 && !text)) {
         return FALSE;
     }
-    PaintRun(*dc, x, y, std::string(text ? text : "", count), nullptr);
+    std::string run(text ? text : "", count);
+    PaintRun(*dc, x, y, run, nullptr);
+    if (RecordingDrawnTexts()) {
+        const FontRealization& f = dc->font().realize();
+        NoteDrawnText(*dc, x, y, Width(f, run), f.tm.tmHeight, run);
+    }
     return TRUE;
 }
 

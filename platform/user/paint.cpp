@@ -1,5 +1,6 @@
 // Painting: update regions, WM_PAINT, BeginPaint clipped to the update region, the
 // non-client parts drawn by the layer, and presenting surfaces to the desktop.
+#include "gdi/drawn_text.h"
 #include "user/user_state.h"
 #include "user/window.h"
 
@@ -349,6 +350,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
     clip.offset(origin.x, origin.y);
     clip.intersect(VisibleClientInSurface(w));
     RECT paintRect = w->update.empty() ? RECT{} : w->update.bounds();
+    gdi::ForgetDrawnTexts(hwnd, paintRect);
     bool erase = w->erase;
     w->update = gdi::Region();
     w->erase = false;

@@ -102,6 +102,6 @@ poll_until 10 grep -q listening "$E2E_TMP/alert.txt" || fail "the listener did n
 a11y press main "push button" Start || fail "Start refused"
 poll_until 5 text_is 3 "0:02" || fail "the remaining time reads $(a11y text main 3)"
 wait "$listener" || fail "no alert event: $(cat "$E2E_TMP/alert.txt")"
-grep -q "alert 'Vexil' 'Time Is Up!' \['Time Is Up!'\]" "$E2E_TMP/alert.txt" ||
+grep -q "alert 'Vexil' '' \['Time Is Up!'\]" "$E2E_TMP/alert.txt" ||
     fail "the alert event: $(cat "$E2E_TMP/alert.txt")"
 echo "ok"

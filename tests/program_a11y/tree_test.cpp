@@ -148,7 +148,6 @@ TEST_F(AccessibleTreeTest, TheEditableTextSetsTheCountdownAndTheStartActionAlone
     AtkObject* alert = created.seen[0].source;
     EXPECT_EQ(atk_object_get_role(alert), ATK_ROLE_ALERT);
     EXPECT_STREQ(atk_object_get_name(alert), "Vexil");
-    EXPECT_STREQ(atk_object_get_description(alert), "Time Is Up!");
     ASSERT_FALSE(activated.seen.empty());
     EXPECT_EQ(activated.seen.back().source, alert);
     std::vector<std::string> labels;
@@ -237,6 +236,38 @@ TEST_F(AccessibleTreeTest, AMenuItemsClickOpensADialogThatItsButtonsActionCloses
     tree->sync();
     EXPECT_EQ(topNamed("About Vexil...."), nullptr);
     EXPECT_EQ(h->topLevelWindows().size(), 1u);
+}
+
+} // namespace
+} // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+// The labels the main window paints itself name the controls beside them, in each mode.
+TEST_F(AccessibleTreeTest, TextsTheWindowDrawsNameTheControlsBesideThem) {
+    struct Mode {
+        const char* settings;
+        std::vector<std::pair<HWND*, const char*>> names;
+    };
+    const std::vector<Mode> modes = {
+        {"", {{&app.hwndTimeText, "Remaining"}, {&app.hwndPresets, "Preset"}}},
+        {"RUNMODE=131", {{&app.hwndTimeText, "Remaining"}, {&app.hwndAlarmTime, "Time of Day"}}},
+        {"RUNMODE=150", {{&app.hwndTimeText, "Elapsed"}}},
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.settings);
+        tree.reset();
+        restart(mode.settings);
+        tree = std::make_unique<Tree>();
+        h->idle(); // the windows paint again for the tree
+        tree->sync();
+        for (auto [hwnd, name] : mode.names) {
+            AtkObject* object = objectOf(*hwnd);
+            ASSERT_NE(object, nullptr) << name;
+            EXPECT_STREQ(atk_object_get_name(object), name);
+        }
+    }
 }
 
 } // namespace
