@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Without a sound server the alarm goes straight to ALSA: here its default device is a
 # file (over the null device), and what the program wrote to it is the Playground tune in
-# its timing. Nothing is said on stderr.
+# its timing. Nothing is said on stderr. When the server starts during the alarm, a later
+# repetition of the tune plays on it: ALSA only stands in for the server.
 . "$(dirname "$0")/lib.sh" "$@"
 
 PLAYGROUND="523:500,440:250,587:250,523:500,440:500"
@@ -23,10 +24,26 @@ main=$(wait_for_window Vexil)
 start_one_second_countdown "$main"
 box=$(wait_for_window Vexil 5 "$main")
 
-# The device is fed in real time: two melodies and a bit.
-written_ms() { echo $(($(stat -c %s "$SOUND" 2>/dev/null || echo 0) / 96)); }
-long_enough() { [ "$(written_ms)" -ge 6500 ]; }
-poll_until 30 long_enough || fail "only $(written_ms) ms written to the device"
+# The device is fed in real time; each tune opens it afresh, which starts the file again.
+# A copy of a file that holds a whole tune (2 s, then the pause).
+COPY="$E2E_TMP/tune.raw"
+written_ms() { echo $(($(stat -c %s "$1" 2>/dev/null || echo 0) / 96)); }
+whole_tune_copied() {
+    [ "$(written_ms "$SOUND")" -ge 2150 ] && cp "$SOUND" "$COPY" &&
+        [ "$(written_ms "$COPY")" -ge 2150 ]
+}
+poll_until 30 whole_tune_copied || fail "only $(written_ms "$SOUND") ms written to the device"
+program_stream && fail "a stream on a server that is not there"
+
+start_pulse
+record "$E2E_TMP/server.raw"
+poll_until 10 program_stream || fail "the alarm stays on ALSA after the server started"
+recorded_ms() { echo $(($(stat -c %s "$E2E_TMP/server.raw") / 96)); }
+heard_on_server() { [ "$(recorded_ms)" -ge 3000 ]; }
+poll_until 20 heard_on_server || fail "only $(recorded_ms) ms played by the server"
+stop_recording
+heard "$PLAYGROUND" "$E2E_TMP/server.raw" ||
+    fail "the tune is not heard on the server: $(cat "$E2E_TMP/server.raw.txt")"
 key "$box" Return
 poll_until 10 window_gone "$box" || fail "Enter did not close the alarm box"
 key "$main" alt+F4
@@ -34,12 +51,11 @@ code=$(wait_for_exit 10)
 [ "$code" = 0 ] || fail "the program ended with $code"
 
 # The bounds of the alarm sound test.
-python3 "$E2E_DIR/measure_tones.py" "$SOUND" 48000 "$PLAYGROUND" --onset-ms 50 \
+python3 "$E2E_DIR/measure_tones.py" "$COPY" 48000 "$PLAYGROUND" --onset-ms 50 \
     --length-ms 2 --late-ms 25 --freq-pct 0.5 >"$E2E_TMP/alsa.txt" || {
     cat "$E2E_TMP/alsa.txt" >&2
     fail "the tune written to ALSA is off its pitch, length or schedule"
 }
-grep -q '^repetitions [2-9]' "$E2E_TMP/alsa.txt" || fail "fewer than two melodies: $(cat "$E2E_TMP/alsa.txt")"
 tail -1 "$E2E_TMP/alsa.txt"
 [ ! -s "$VEXIL_LOG" ] || fail "the program said: $(cat "$VEXIL_LOG")"
 echo "ok"

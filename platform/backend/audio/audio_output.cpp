@@ -43,7 +43,8 @@ StreamIdentity AlarmStream() {
 // first note is not cut by the time the output took to open). The same thread closes the
 // output once the speaker has been off for kIdleClose. When no output opens, or one goes
 // away, the rest of that tune is silent and the next tune tries again from the start: the
-// sound server first, then ALSA.
+// sound server first, then ALSA. ALSA is only a stand-in for the server: it is let go at
+// the next tune, so that a server that came back gets the sound (and the card) again.
 class SpeakerOutput : public hw::AudioSink {
   public:
     SpeakerOutput() : identity_(AlarmStream()), worker_([this] { run(); }) {}
@@ -60,7 +61,10 @@ class SpeakerOutput : public hw::AudioSink {
         bool tuneStarts = change.on && !speakerOn_ && now - lastChange_ >= kTuneGap;
         speakerOn_ = change.on;
         lastChange_ = now;
-        if (device_) {
+        if (device_ && tuneStarts && onStandIn_) {
+            reopen_ = true;
+        }
+        if (device_ && !reopen_) {
             stream_.push(change);
         } else if (tuneStarts || !pending_.empty() || !silentTune_) {
             silentTune_ = false;
@@ -88,17 +92,16 @@ class SpeakerOutput : public hw::AudioSink {
         while (!stopped_) {
             if (!device_ && !pending_.empty()) {
                 guard.unlock();
-                std::string error;
-                std::unique_ptr<AudioDevice> device = open(&error);
+                Opened opened = open();
                 guard.lock();
-                install(std::move(device), error);
+                install(std::move(opened));
                 continue;
             }
             if (!device_) {
                 wake_.wait(guard);
                 continue;
             }
-            if (!speakerOn_ && SteadyClock::now() - lastChange_ >= kIdleClose) {
+            if (reopen_ || (!speakerOn_ && SteadyClock::now() - lastChange_ >= kIdleClose)) {
                 close(guard);
                 continue;
             }
@@ -118,29 +121,37 @@ class SpeakerOutput : public hw::AudioSink {
         }
     }
 
+    struct Opened {
+        std::unique_ptr<AudioDevice> device;
+        bool standIn = false;
+        std::string error;
+    };
+
     // On the worker, without lock_: the server first, then ALSA.
-    std::unique_ptr<AudioDevice> open(std::string* error) {
+    Opened open() {
+        Opened opened;
         std::string pulseError;
-        if (auto device = pulse_.open(identity_, &pulseError)) {
-            return device;
+        opened.device = pulse_.open(identity_, &pulseError);
+        if (opened.device) {
+            return opened;
         }
         std::string alsaError;
-        if (auto device = alsa_.open(&alsaError)) {
-            return device;
-        }
-        *error = pulseError + "; " + alsaError;
-        return nullptr;
+        opened.device = alsa_.open(&alsaError);
+        opened.standIn = opened.device != nullptr;
+        opened.error = pulseError + "; " + alsaError;
+        return opened;
     }
 
     // With lock_ held: plays the changes that waited, or drops them when nothing opened.
-    void install(std::unique_ptr<AudioDevice> device, const std::string& error) {
-        if (!device) {
+    void install(Opened opened) {
+        if (!opened.device) {
             pending_.clear();
-            fail(error);
+            fail(opened.error);
             return;
         }
-        stream_.restart(device->bufferSamples() + kLatencyMarginSamples);
-        device_ = std::move(device);
+        stream_.restart(opened.device->bufferSamples() + kLatencyMarginSamples);
+        device_ = std::move(opened.device);
+        onStandIn_ = opened.standIn;
         reported_ = false;
         for (const hw::ToneEvent& change : pending_) {
             stream_.push(change);
@@ -160,6 +171,8 @@ class SpeakerOutput : public hw::AudioSink {
 
     void close(std::unique_lock<std::mutex>& guard) {
         std::unique_ptr<AudioDevice> device = std::move(device_);
+        reopen_ = false; // the changes since wait in pending_
+        onStandIn_ = false;
         guard.unlock();
         device.reset(); // the program thread may push meanwhile: it sees no device
         guard.lock();
@@ -176,6 +189,8 @@ class SpeakerOutput : public hw::AudioSink {
     SteadyClock::time_point lastChange_{};
     bool speakerOn_ = false;
     bool silentTune_ = false; // no output for the tune that sounds now
+    bool onStandIn_ = false;  // the device is ALSA's, in the server's place
+    bool reopen_ = false;     // a new tune on the stand-in: the server is tried again
     bool reported_ = false;
     bool stopped_ = false;
     std::thread worker_; // last: starts once the state above exists
