@@ -64,15 +64,17 @@ bool PrinterEntry(std::string* device, std::string* driver, std::string* port) {
     if (GetProfileString("windows", "Device", "", entry, sizeof entry) == 0) {
         return false;
     }
+    // A CUPS queue needs no port: "laser,CUPS" names it as well.
     std::string text = entry;
-    size_t a = text.find(','), b = a == std::string::npos ? a : text.find(',', a + 1);
-    if (b == std::string::npos) {
+    size_t a = text.find(',');
+    if (a == std::string::npos) {
         return false;
     }
+    size_t b = text.find(',', a + 1);
     auto trimmed = [](std::string s) { return s.erase(0, s.find_first_not_of(' ')); };
     *device = text.substr(0, a);
-    *driver = trimmed(text.substr(a + 1, b - a - 1));
-    *port = trimmed(text.substr(b + 1));
+    *driver = trimmed(text.substr(a + 1, b == std::string::npos ? b : b - a - 1));
+    *port = b == std::string::npos ? "" : trimmed(text.substr(b + 1));
     return !driver->empty();
 }
 
