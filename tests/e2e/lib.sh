@@ -222,15 +222,16 @@ client_size() {
     xwininfo -id "$1" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w, h}'
 }
 
-# start_one_second_countdown WINDOW: from the default 1:00, the spin bars' arrows set 0:01
-# and s starts it. The arrows' places are measured at 96 DPI; the window is laid out in
-# dialog units, so they scale with its width.
+# start_one_second_countdown WINDOW [SECONDS]: from the default 1:00, the spin bars' arrows
+# set 0:01 (or 0:SECONDS, at most 59) and s starts it. The arrows' places are measured at
+# 96 DPI; the window is laid out in dialog units, so they scale with its width.
 start_one_second_countdown() {
-    local main=$1 width
+    local main=$1 seconds=${2:-1} width
     read -r width _ < <(client_size "$main")
     activate "$main"
     xdotool mousemove --window "$main" $((156 * width / 266)) $((68 * width / 266)) click 1
-    xdotool mousemove --window "$main" $((236 * width / 266)) $((57 * width / 266)) click 1
+    xdotool mousemove --window "$main" $((236 * width / 266)) $((57 * width / 266)) \
+        click --repeat "$seconds" --delay 50 1
     key "$main" s
 }
 

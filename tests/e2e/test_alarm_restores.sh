@@ -6,7 +6,8 @@ start_desktop
 start_vexil "$(no_alsa)"
 main=$(wait_for_window Vexil)
 
-start_one_second_countdown "$main"
+# Three seconds, so that the window is minimised before the alarm also on a busy machine.
+start_one_second_countdown "$main" 3
 xdotool windowminimize "$main"
 iconic() { xprop -id "$main" WM_STATE | grep -q "window state: Iconic"; }
 poll_until 10 iconic || fail "the main window did not minimise"
