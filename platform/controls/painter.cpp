@@ -2,6 +2,7 @@
 #include "controls/painter.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace vx::paint {
@@ -87,6 +88,7 @@ void Fill(HDC hdc, const RECT& r, COLORREF color) {
 }
 
 void Frame(HDC hdc, const RECT& r, COLORREF color, int thickness) {
+    assert(thickness >= 1);
     int t = thickness * Unit();
     int w = r.right - r.left, h = r.bottom - r.top;
     FillXYWH(hdc, r.left, r.top, w, t, color);
@@ -96,6 +98,7 @@ void Frame(HDC hdc, const RECT& r, COLORREF color, int thickness) {
 }
 
 void Bevel(HDC hdc, const RECT& r, COLORREF light, COLORREF dark, int thickness) {
+    assert(thickness >= 1);
     int u = Unit();
     int w = r.right - r.left, h = r.bottom - r.top;
     for (int i = 0; i < thickness; ++i) {
@@ -354,11 +357,6 @@ void ScrollBar(HDC hdc, const ScrollLayout& layout, ScrollPart pressed, bool ena
 
 RECT PlainBorder(HDC hdc, const RECT& r) {
     Frame(hdc, r, Sys(COLOR_WINDOWFRAME), 1);
-    return Deflate(r, Unit());
-}
-
-RECT SunkenBorder(HDC hdc, const RECT& r) {
-    Bevel(hdc, r, Sys(COLOR_BTNSHADOW), Sys(COLOR_BTNHIGHLIGHT), 1);
     return Deflate(r, Unit());
 }
 

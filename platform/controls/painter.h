@@ -105,8 +105,6 @@ void ScrollBar(HDC hdc, const ScrollLayout& layout, ScrollPart pressed, bool ena
 
 // A 1-unit black border inside r; returns the rectangle within it.
 RECT PlainBorder(HDC hdc, const RECT& r);
-// A sunken 3-D border (grey above and left, white below and right) inside r.
-RECT SunkenBorder(HDC hdc, const RECT& r);
 // The dotted focus rectangle.
 void FocusRect(HDC hdc, const RECT& r);
 

@@ -1,6 +1,6 @@
-// What the layer needs of a desktop: native top-level windows, input, the clipboard, the
-// audio output and the passing of time. The SDL backend serves the real program; the
-// headless backend serves tests with a virtual clock.
+// What the layer needs of a desktop: native top-level windows, input, the clipboard and the
+// passing of time (the loudspeaker's sound goes out through backend/audio, not here). The SDL
+// backend serves the real program; the headless backend serves tests with a virtual clock.
 #pragma once
 
 #include <cstdint>

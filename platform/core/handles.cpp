@@ -1,8 +1,12 @@
 #include "core/handles.h"
 
+#include <cassert>
+
 namespace vx {
 
 uint16_t HandleTable::add(Kind kind, std::unique_ptr<Object> object) {
+    assert(kind != Kind::Free && object);
+    assert(freeHead_ <= freeQueue_.size());
     uint16_t handle = 0;
     size_t waiting = freeQueue_.size() - freeHead_;
     if (waiting < kReuseDistance && slots_.size() <= kCapacity) {
@@ -19,6 +23,8 @@ uint16_t HandleTable::add(Kind kind, std::unique_ptr<Object> object) {
     } else {
         return 0;
     }
+    // A new slot, or one freed kReuseDistance frees ago: nothing may still live in it.
+    assert(slots_[handle].kind == Kind::Free && !slots_[handle].object);
     slots_[handle].kind = kind;
     slots_[handle].object = std::move(object);
     ++live_;
@@ -40,6 +46,7 @@ std::unique_ptr<Object> HandleTable::release(uint16_t handle, Kind kind) {
     if (!find(handle, kind)) {
         return nullptr;
     }
+    assert(live_ > 0);
     Slot& slot = slots_[handle];
     slot.kind = Kind::Free;
     freeQueue_.push_back(handle);

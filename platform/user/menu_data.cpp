@@ -158,11 +158,6 @@ unsigned Revision(HMENU menu) {
     return m ? m->revision : 0;
 }
 
-const Item* FindCommand(HMENU menu, UINT id) {
-    Place p = FindByCommand(Find(menu), id, 0);
-    return p.owner ? &p.item() : nullptr;
-}
-
 } // namespace vx::menu
 
 using namespace vx::menu;

@@ -22,7 +22,4 @@ const std::vector<Item>* Items(HMENU menu);
 // Counts every change of a menu's items (a bar repaints when it moved on); 0 for no menu.
 unsigned Revision(HMENU menu);
 
-// The item of command `id` in `menu` or its submenus; null when there is none.
-const Item* FindCommand(HMENU menu, UINT id);
-
 } // namespace vx::menu

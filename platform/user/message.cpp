@@ -4,6 +4,7 @@
 #include "user/window.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 namespace vx {
@@ -315,6 +316,7 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     WNDPROC_T proc = w->proc;
     ++u.sendDepth;
     LRESULT result = proc(hwnd, message, wParam, lParam);
+    assert(u.sendDepth > 0);
     --u.sendDepth;
     return result;
 }
@@ -326,6 +328,7 @@ LRESULT CallWindowProc(WNDPROC_T proc, HWND hwnd, UINT message, WPARAM wParam, L
     auto& u = user();
     ++u.sendDepth;
     LRESULT result = proc(hwnd, message, wParam, lParam);
+    assert(u.sendDepth > 0);
     --u.sendDepth;
     return result;
 }

@@ -5,6 +5,7 @@
 #include "user/user_state.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 #include <cstring>
 
@@ -610,8 +611,10 @@ BOOL DestroyWindow(HWND hwnd) {
             DestroyMenu(w->menu);
         }
     }
+    assert(w->cls->windowCount > 0);
     w->cls->windowCount--;
     u.graveyard.push_back(handles().release(hwnd.value, Kind::Window));
+    assert(u.graveyard.back()); // w was found under this handle
     if (u.sendDepth == 0) {
         CollectGarbage();
     }

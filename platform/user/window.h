@@ -144,7 +144,7 @@ HWND CreateWindowWith(const TopLevelOptions& options, LPCSTR className, LPCSTR w
 // Background brush of a window's class (a COLOR_ value + 1 resolved to a brush).
 HBRUSH ClassBackgroundBrush(const Window* w);
 
-// The layer's start, for GetTickCount's zero and the instance handle.
+// The program's instance handle, made when the layer starts.
 HINSTANCE ProgramInstanceHandle();
 
 } // namespace vx
