@@ -1,6 +1,6 @@
 // The "Button" control class: push buttons, the default push button, check boxes, radio
 // buttons and group boxes.
-#include "controls/control_util.h"
+#include "controls/control.h"
 #include "controls/controls.h"
 #include "controls/painter.h"
 #include "user/window.h"
@@ -15,12 +15,18 @@ constexpr UINT kTypeMask = 0x0F;
 constexpr LRESULT kStatePushed = 0x0004;
 constexpr LRESULT kStateFocus = 0x0008;
 
-class Button {
+class Button : public Control {
   public:
-    Button(HWND hwnd, const CREATESTRUCT&) : hwnd_(hwnd) {}
+    Button(HWND hwnd, const CREATESTRUCT&) : Control(hwnd) {}
     void create(const CREATESTRUCT&) { styleChanged(); }
+    void enableChanged(bool on) {
+        if (!on) {
+            release(false);
+        }
+    }
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void paint(HDC hdc, const RECT& rc);
 
   private:
     void styleChanged();
@@ -32,14 +38,12 @@ class Button {
         return t == BS_CHECKBOX || t == BS_AUTOCHECKBOX || t == BS_3STATE || t == BS_AUTO3STATE;
     }
     bool isGroup() const { return type() == BS_GROUPBOX; }
-    bool enabled() const { return IsWindowEnabled(hwnd_) != 0; }
     bool inside(LPARAM lParam) const {
         RECT rc;
         GetClientRect(hwnd_, &rc);
-        POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        POINT pt = MousePoint(lParam);
         return PtInRect(&rc, pt) != 0;
     }
-    void redraw() { InvalidateRect(hwnd_, nullptr, FALSE); }
 
     void setPressed(bool pressed);
     void setCheck(int check);
@@ -50,13 +54,10 @@ class Button {
     void setText(LPARAM lParam);
     LRESULT dialogCode() const;
 
-    void paint();
     void paintPush(HDC hdc, const RECT& rc, const std::string& text);
     void paintCheck(HDC hdc, const RECT& rc, const std::string& text);
     UINT textFormat() const;
 
-    HWND hwnd_;
-    HFONT font_;
     int check_ = 0;
     bool pressed_ = false;
     bool focused_ = false;
@@ -71,28 +72,9 @@ LRESULT Button::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return isGroup() ? kHitTransparent : DefWindowProc(hwnd_, message, wParam, lParam);
     case WM_GETDLGCODE:
         return dialogCode();
-    case WM_ERASEBKGND:
-        return 1; // WM_PAINT draws everything; a group box leaves its inside to the parent
-    case WM_PAINT:
-        paint();
-        return 0;
     case WM_SETTEXT:
         setText(lParam);
         return TRUE;
-    case WM_ENABLE:
-        if (!wParam) {
-            release(false);
-        }
-        redraw();
-        return 0;
-    case WM_SETFONT:
-        font_ = HFONT(static_cast<WORD>(wParam));
-        if (LOWORD(lParam)) {
-            redraw();
-        }
-        return 0;
-    case WM_GETFONT:
-        return static_cast<LRESULT>(font_.value);
     case WM_SETFOCUS:
         focused_ = true;
         redraw();
@@ -251,7 +233,7 @@ void Button::clicked() {
     }
     // The parent may destroy this button while it handles the notification: nothing of
     // the button is touched after it.
-    NotifyParent(hwnd_, BN_CLICKED);
+    notify(BN_CLICKED);
 }
 
 // The other automatic radio buttons of the group: the siblings from the nearest WS_GROUP
@@ -285,7 +267,7 @@ void Button::setText(LPARAM lParam) {
         GetClientRect(hwnd_, &strip);
         paint::WindowDC dc(hwnd_);
         if (dc.get()) {
-            paint::FontScope f(dc.get(), paint::ControlFont(font_));
+            paint::FontScope f(dc.get(), font());
             TEXTMETRIC tm;
             GetTextMetrics(dc.get(), &tm);
             strip.bottom = std::min<int>(strip.bottom, tm.tmHeight);
@@ -314,15 +296,9 @@ void Button::styleChanged() {
     }
 }
 
-void Button::paint() {
-    PaintScope scope(hwnd_);
-    if (!scope) {
-        return;
-    }
-    HDC hdc = scope.hdc();
-    const RECT& rc = scope.client();
-    std::string text = StoredText(hwnd_);
-    paint::FontScope font(hdc, paint::ControlFont(font_));
+void Button::paint(HDC hdc, const RECT& rc) {
+    std::string text = storedText();
+    paint::FontScope selected(hdc, font());
     if (isGroup()) {
         paint::GroupFrame(hdc, rc, text.c_str(), enabled(), ParentBackground(hwnd_));
     } else if (isPush() || type() == BS_USERBUTTON || type() == BS_OWNERDRAW) {

@@ -2,7 +2,7 @@
 // (CBS_DROPDOWN) with a button that drops a list down over the controls below it. The
 // list is a list box window made a child of the top-level window, so it may reach beyond
 // the combo box; the combo box keeps its own height at the closed field's height.
-#include "controls/control_util.h"
+#include "controls/control.h"
 #include "controls/controls.h"
 #include "controls/listbox_internal.h"
 #include "controls/painter.h"
@@ -18,14 +18,11 @@ constexpr int kListId = 1000;
 
 LRESULT CALLBACK ComboEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
-class ComboBox {
+class ComboBox : public Control {
   public:
     ComboBox(HWND hwnd, const CREATESTRUCT& cs);
     ~ComboBox();
-    ComboBox(const ComboBox&) = delete;
-    ComboBox& operator=(const ComboBox&) = delete;
 
-    HWND hwnd() const { return hwnd_; }
     HWND edit() const { return edit_; }
     HWND list() const { return list_; }
     WNDPROC_T editProc() const { return editProc_; }
@@ -34,6 +31,7 @@ class ComboBox {
 
     void create(const CREATESTRUCT& cs);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void paint(HDC hdc, const RECT& rc);
     LRESULT toList(UINT message, WPARAM wParam, LPARAM lParam) const {
         return list_ ? SendMessage(list_, message, wParam, lParam) : CB_ERR;
     }
@@ -52,8 +50,8 @@ class ComboBox {
     void drop();
     void close(bool commit);
     void toggle() { dropped_ ? close(true) : drop(); }
-    void setFont(HFONT font, bool redraw);
-    HFONT font() const { return font_; }
+    void fontChanged();
+    void enableChanged(bool on);
     void sized();
     void focusIn();
     void focusOut(HWND to);
@@ -62,9 +60,6 @@ class ComboBox {
     void listNotified(WORD code);
     void editNotified(WORD code);
     void mouseDown(POINT pt);
-    void paint();
-    void notify(WORD code) const { NotifyParent(hwnd_, code); }
-    void redraw() const { InvalidateRect(hwnd_, nullptr, FALSE); }
 
   private:
     int closedHeight() const;
@@ -75,12 +70,10 @@ class ComboBox {
     void paintButton(HDC hdc, const RECT& r);
     void paintField(HDC hdc, const RECT& r);
 
-    HWND hwnd_;
     DWORD style_;
     HWND edit_;
     HWND list_;
     WNDPROC_T editProc_ = nullptr;
-    HFONT font_;
     int extent_ = 0;      // the height given from outside: field and dropped list together
     int fieldHeight_ = 0; // the height that the combo box gave itself last
     int fontHeight_ = 16;
@@ -97,7 +90,7 @@ DWORD KindOf(DWORD style) {
     return style & 0x3;
 }
 
-ComboBox::ComboBox(HWND hwnd, const CREATESTRUCT& cs) : hwnd_(hwnd), style_(cs.style) {
+ComboBox::ComboBox(HWND hwnd, const CREATESTRUCT& cs) : Control(hwnd), style_(cs.style) {
     if (KindOf(style_) == 0) {
         style_ |= CBS_DROPDOWN;
     }
@@ -123,7 +116,8 @@ HWND TopLevelParent(HWND hwnd) {
 
 void ComboBox::create(const CREATESTRUCT& cs) {
     extent_ = cs.cy;
-    setFont(nullptr, false);
+    setChosenFont(nullptr);
+    fontChanged(); // measures the system font: the parts are made below
     HINSTANCE inst = HINSTANCE(static_cast<WORD>(GetWindowWord(hwnd_, GWW_HINSTANCE)));
     DWORD listStyle = WS_CHILD | WS_BORDER | WS_CLIPSIBLINGS | LBS_NOTIFY | LBS_HASSTRINGS |
                       (style_ & WS_VSCROLL) | ((style_ & CBS_SORT) ? LBS_SORT : 0) |
@@ -204,12 +198,12 @@ void ComboBox::sized() {
     }
 }
 
-void ComboBox::setFont(HFONT font, bool redrawNow) {
-    font_ = font;
+void ComboBox::fontChanged() {
+    WPARAM given = static_cast<WPARAM>(chosenFont()); // the parts take the same font
     {
         paint::WindowDC dc(hwnd_);
         if (dc.get()) {
-            paint::FontScope scope(dc.get(), paint::ControlFont(font_));
+            paint::FontScope scope(dc.get(), font());
             TEXTMETRIC tm;
             if (GetTextMetrics(dc.get(), &tm) && tm.tmHeight > 0) {
                 fontHeight_ = tm.tmHeight;
@@ -217,16 +211,22 @@ void ComboBox::setFont(HFONT font, bool redrawNow) {
         }
     }
     if (edit_) {
-        SendMessage(edit_, WM_SETFONT, static_cast<WPARAM>(font), 0);
+        SendMessage(edit_, WM_SETFONT, given, 0);
     }
     if (list_) {
-        SendMessage(list_, WM_SETFONT, static_cast<WPARAM>(font), 0);
+        SendMessage(list_, WM_SETFONT, given, 0);
     }
     if (list_ || edit_) {
         sized();
     }
-    if (redrawNow) {
-        redraw();
+}
+
+void ComboBox::enableChanged(bool on) {
+    if (!on) {
+        close(false);
+    }
+    if (edit_) {
+        EnableWindow(edit_, on);
     }
 }
 
@@ -311,7 +311,7 @@ void ComboBox::placeList() {
 }
 
 void ComboBox::drop() {
-    if (dropped_ || !list_ || !IsWindowEnabled(hwnd_)) {
+    if (dropped_ || !list_ || !enabled()) {
         return;
     }
     notify(CBN_DROPDOWN);
@@ -500,7 +500,7 @@ void ComboBox::editNotified(WORD code) {
 }
 
 void ComboBox::mouseDown(POINT pt) {
-    if (!IsWindowEnabled(hwnd_)) {
+    if (!enabled()) {
         return;
     }
     if (GetFocus() != hwnd_ && GetFocus() != edit_) {
@@ -519,7 +519,7 @@ void ComboBox::mouseDown(POINT pt) {
 
 void ComboBox::paintButton(HDC hdc, const RECT& r) {
     int u = paint::Unit();
-    bool on = IsWindowEnabled(hwnd_) != 0;
+    bool on = enabled();
     paint::Frame(hdc, r, GetSysColor(COLOR_WINDOWFRAME), 1);
     RECT face = r;
     InflateRect(&face, -u, -u);
@@ -552,7 +552,7 @@ void ComboBox::paintButton(HDC hdc, const RECT& r) {
 
 void ComboBox::paintField(HDC hdc, const RECT& r) {
     int u = paint::Unit();
-    bool on = IsWindowEnabled(hwnd_) != 0;
+    bool on = enabled();
     RECT inner = paint::PlainBorder(hdc, r);
     paint::Fill(hdc, inner, GetSysColor(COLOR_WINDOW));
     if (edit_) {
@@ -566,7 +566,7 @@ void ComboBox::paintField(HDC hdc, const RECT& r) {
     if (highlight) {
         paint::Fill(hdc, textArea, GetSysColor(COLOR_HIGHLIGHT));
     }
-    paint::FontScope scope(hdc, paint::ControlFont(font_));
+    paint::FontScope scope(hdc, font());
     RECT textRect{textArea.left + 2 * u, textArea.top, textArea.right - u, textArea.bottom};
     paint::Caption(hdc, s.c_str(), textRect, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, on,
                    GetSysColor(highlight ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
@@ -575,13 +575,7 @@ void ComboBox::paintField(HDC hdc, const RECT& r) {
     }
 }
 
-void ComboBox::paint() {
-    PaintScope scope(hwnd_);
-    if (!scope) {
-        return;
-    }
-    HDC hdc = scope.hdc();
-    const RECT& rc = scope.client();
+void ComboBox::paint(HDC hdc, const RECT& rc) {
     if (edit_) {
         paint::Fill(hdc, rc, GetSysColor(COLOR_WINDOW));
         HBRUSH back = ParentBackground(hwnd_);
@@ -723,11 +717,6 @@ LRESULT OnMessage(ComboBox& cb, UINT message, WPARAM wParam, LPARAM lParam) {
         return GetTextReply(cb.text(), wParam, lParam);
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(cb.text().size());
-    case WM_SETFONT:
-        cb.setFont(HFONT(static_cast<WORD>(wParam)), LOWORD(lParam) != 0);
-        return 0;
-    case WM_GETFONT:
-        return static_cast<LRESULT>(static_cast<WORD>(cb.font()));
     case WM_SIZE:
         cb.sized();
         return 0;
@@ -750,15 +739,6 @@ LRESULT OnMessage(ComboBox& cb, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         cb.focusOut(HWND(static_cast<WORD>(wParam)));
         return 0;
-    case WM_ENABLE:
-        if (!wParam) {
-            cb.close(false);
-        }
-        if (cb.hasEdit()) {
-            EnableWindow(cb.edit(), wParam != 0);
-        }
-        cb.redraw();
-        return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
         if (cb.key(wParam, message == WM_SYSKEYDOWN && (HIWORD(lParam) & 0x2000))) {
@@ -772,7 +752,7 @@ LRESULT OnMessage(ComboBox& cb, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        cb.mouseDown(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        cb.mouseDown(MousePoint(lParam));
         return 0;
     case WM_COMMAND: {
         HWND from = HWND(LOWORD(lParam));
@@ -783,11 +763,6 @@ LRESULT OnMessage(ComboBox& cb, UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        cb.paint();
-        return 0;
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }

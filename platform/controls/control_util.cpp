@@ -10,15 +10,6 @@
 
 namespace vx::controls {
 
-void NotifyParent(HWND hwnd, WORD code) {
-    HWND parent = GetParent(hwnd);
-    if (!parent) {
-        return;
-    }
-    SendMessage(parent, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd)),
-                MAKELPARAM(static_cast<WORD>(hwnd), code));
-}
-
 HBRUSH ParentBackground(HWND hwnd) {
     HBRUSH brush = ClassBackgroundBrush(FindWindowObject(GetParent(hwnd)));
     return brush ? brush : GetSysColorBrush(COLOR_WINDOW);

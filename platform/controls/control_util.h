@@ -7,44 +7,10 @@
 
 namespace vx::controls {
 
-// The C++ state object of a control, kept with SetWindowData.
-template <class T> T* StateOf(HWND hwnd) {
-    return reinterpret_cast<T*>(GetWindowData(hwnd));
+// The client point of a mouse message: signed x in the low word, y in the high word.
+inline POINT MousePoint(LPARAM lParam) {
+    return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
-
-// The window procedure of a control: its state T(hwnd, createStruct) is made at
-// WM_NCCREATE and lives until WM_NCDESTROY; T::create(createStruct), where T has one, runs
-// at WM_CREATE, once the window is complete; handle() answers every other message.
-template <class T>
-LRESULT CALLBACK ControlWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<const CREATESTRUCT*>(lParam);
-        if (!cs) {
-            return FALSE;
-        }
-        SetWindowData(hwnd, reinterpret_cast<intptr_t>(new T(hwnd, *cs)));
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    T* control = StateOf<T>(hwnd);
-    if (!control) {
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowData(hwnd, 0);
-        delete control;
-        return DefWindowProc(hwnd, message, wParam, lParam);
-    }
-    if constexpr (requires(T & t, const CREATESTRUCT& cs) { t.create(cs); }) {
-        if (message == WM_CREATE && lParam) {
-            control->create(*reinterpret_cast<const CREATESTRUCT*>(lParam));
-            return 0;
-        }
-    }
-    return control->handle(message, wParam, lParam);
-}
-
-// WM_COMMAND to the parent with the Win16 packing: id, then the control and the code.
-void NotifyParent(HWND hwnd, WORD code);
 
 // The brush that the parent erases its background with: a static or a group box paints its
 // background with it so that it blends into whatever window holds it.

@@ -3,7 +3,7 @@
 // The text lives here (not in the window text, which is kept in step for the harness).
 // Positions are byte indices into the text; a multi-line text breaks lines at "\r\n" and,
 // without ES_AUTOHSCROLL, wraps words at the width of the formatting rectangle.
-#include "controls/control_util.h"
+#include "controls/control.h"
 #include "controls/controls.h"
 #include "controls/painter.h"
 #include "user/caret.h"
@@ -77,24 +77,23 @@ class Advances {
     }
 };
 
-class Edit {
+class Edit : public Control {
   public:
-    Edit(HWND hwnd, const CREATESTRUCT&) : hwnd_(hwnd) {}
+    Edit(HWND hwnd, const CREATESTRUCT&) : Control(hwnd) {}
     void create(const CREATESTRUCT& cs);
+    void fontChanged();
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void paint(HDC hdc, const RECT& rc);
 
   private:
     DWORD style() const { return static_cast<DWORD>(GetWindowLong(hwnd_, GWL_STYLE)); }
     bool multiline() const { return style() & ES_MULTILINE; }
     bool wraps() const { return multiline() && !(style() & ES_AUTOHSCROLL); }
-    bool enabled() const { return IsWindowEnabled(hwnd_) != 0; }
     bool readOnly() const { return style() & ES_READONLY; }
     int selStart() const { return std::min(anchor_, caret_); }
     int selEnd() const { return std::max(anchor_, caret_); }
     int length() const { return static_cast<int>(text_.size()); }
-    HFONT font() const { return paint::ControlFont(font_); }
-    void redraw() { InvalidateRect(hwnd_, nullptr, FALSE); }
     // A selection shows only with the focus unless ES_NOHIDESEL; the caret draws itself.
     void redrawHiddenSelection() {
         if (anchor_ != caret_ && !(style() & ES_NOHIDESEL)) {
@@ -146,15 +145,12 @@ class Edit {
     LRESULT lineLength(WPARAM index) const;
     LRESULT lineIndex(WPARAM line) const;
 
-    void paint();
     void paintLine(HDC hdc, const Measure& m, int line, int y, bool showSel);
 
-    HWND hwnd_;
     std::string text_;
     int anchor_ = 0;
     int caret_ = 0;
     int limit_ = kDefaultLimit;
-    HFONT font_;
     bool focused_ = false;
     bool selecting_ = false;
     bool modified_ = false;
@@ -173,17 +169,23 @@ void Edit::create(const CREATESTRUCT& cs) {
     layOut();
 }
 
+void Edit::fontChanged() {
+    advances_.reset();
+    layOut();
+    if (focused_ && CaretOwner() == hwnd_) {
+        // A caret of the new line height, without telling the parent of any focus change.
+        CreateCaret(hwnd_, nullptr, paint::Unit(), lineHeight_);
+        placeCaret();
+        ShowCaret(hwnd_);
+    }
+}
+
 LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    POINT pt = MousePoint(lParam);
     switch (message) {
     case WM_GETDLGCODE:
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS |
                (multiline() ? DLGC_WANTALLKEYS : 0);
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        paint();
-        return 0;
     case WM_SIZE:
         scrollX_ = 0;
         layOut();
@@ -196,25 +198,6 @@ LRESULT Edit::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return GetTextReply(text_, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return length();
-    case WM_SETFONT:
-        font_ = HFONT(static_cast<WORD>(wParam));
-        advances_.reset();
-        layOut();
-        if (focused_ && CaretOwner() == hwnd_) {
-            // A caret of the new line height, without telling the parent of any focus change.
-            CreateCaret(hwnd_, nullptr, paint::Unit(), lineHeight_);
-            placeCaret();
-            ShowCaret(hwnd_);
-        }
-        if (LOWORD(lParam)) {
-            redraw();
-        }
-        return 0;
-    case WM_GETFONT:
-        return static_cast<LRESULT>(font_.value);
-    case WM_ENABLE:
-        redraw();
-        return 0;
     case WM_SETFOCUS:
         setFocus();
         return 0;
@@ -392,7 +375,7 @@ bool Edit::replaceSelection(std::string insert, bool byUser) {
         if (insert.size() >= 1 && insert.back() == '\r') {
             insert.pop_back(); // never half a line break
         }
-        NotifyParent(hwnd_, EN_MAXTEXT);
+        notify(EN_MAXTEXT);
         if (!IsWindow(hwnd_)) {
             return false;
         }
@@ -415,12 +398,12 @@ bool Edit::replaceSelection(std::string insert, bool byUser) {
 // After a change by the user: EN_UPDATE before the new text shows, EN_CHANGE after.
 void Edit::notifyChange() {
     DefWindowProc(hwnd_, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text_.c_str()));
-    NotifyParent(hwnd_, EN_UPDATE);
+    notify(EN_UPDATE);
     if (!IsWindow(hwnd_)) {
         return;
     }
     redraw();
-    NotifyParent(hwnd_, EN_CHANGE);
+    notify(EN_CHANGE);
 }
 
 // WM_SETTEXT: not limited, no notification, the caret at the start and nothing selected.
@@ -858,7 +841,7 @@ void Edit::setFocus() {
     placeCaret();
     ShowCaret(hwnd_);
     redrawHiddenSelection();
-    NotifyParent(hwnd_, EN_SETFOCUS);
+    notify(EN_SETFOCUS);
 }
 
 void Edit::killFocus() {
@@ -871,7 +854,7 @@ void Edit::killFocus() {
         DestroyCaret();
     }
     redrawHiddenSelection();
-    NotifyParent(hwnd_, EN_KILLFOCUS);
+    notify(EN_KILLFOCUS);
 }
 
 // Clipboard.
@@ -998,13 +981,7 @@ void Edit::paintLine(HDC hdc, const Measure& m, int line, int y, bool showSel) {
     }
 }
 
-void Edit::paint() {
-    PaintScope scope(hwnd_);
-    if (!scope) {
-        return;
-    }
-    HDC hdc = scope.hdc();
-    const RECT& rc = scope.client();
+void Edit::paint(HDC hdc, const RECT& rc) {
     paint::Fill(hdc, rc, GetSysColor(COLOR_WINDOW));
     {
         paint::FontScope f(hdc, font());

@@ -1,7 +1,7 @@
 // The "ListBox" control class: a single-selection list of strings with a vertical scroll
 // bar of its own, keyboard and mouse selection, and notifications to its parent. A combo
 // box uses the same class for its drop-down list (see listbox_internal.h).
-#include "controls/control_util.h"
+#include "controls/control.h"
 #include "controls/controls.h"
 #include "controls/dirlist.h"
 #include "controls/listbox_internal.h"
@@ -47,10 +47,10 @@ LRESULT OnMessage(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam);
 // What the mouse button went down on.
 enum class Press { None, Items, Bar };
 
-class ListBox {
+class ListBox : public Control {
   public:
     ListBox(HWND hwnd, const CREATESTRUCT& cs)
-        : hwnd_(hwnd), style_(cs.style),
+        : Control(hwnd), style_(cs.style),
           bar_(hwnd, kRepeatTimer, [this](WORD code, int pos) { scrollCode(code, pos); }) {
         measureFont();
     }
@@ -58,12 +58,13 @@ class ListBox {
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return OnMessage(*this, message, wParam, lParam);
     }
+    void paint(HDC hdc, const RECT& rc);
 
-    HWND hwnd() const { return hwnd_; }
     bool inCombo() const { return combo_ != nullptr; }
     void setCombo(HWND combo) { combo_ = combo; }
     HWND combo() const { return combo_; }
-    void notifyCombo(WORD code) { notify(code); }
+    // A combo box's list tells the combo box, not the parent.
+    void notify(WORD code) const { notifyWindow(combo_ ? combo_ : GetParent(hwnd_), code); }
 
     // Items.
     int count() const { return static_cast<int>(items_.size()); }
@@ -84,8 +85,7 @@ class ListBox {
     int itemHeight() const { return itemHeight_; }
 
     // Messages.
-    void setFont(HFONT font, bool redraw);
-    HFONT font() const { return font_; }
+    void fontChanged();
     void focusChanged(bool focused);
     void keyDown(int vk);
     void charTyped(char ch);
@@ -98,7 +98,6 @@ class ListBox {
     void track(bool on);
     void scrollCode(int code, int pos);
     void fitIntegralHeight();
-    void paint();
 
   private:
     void measureFont();
@@ -115,22 +114,17 @@ class ListBox {
     void ensureVisible(int index);
     void scrollTo(int top);
     void userSelect(int index);
-    void notify(WORD code);
     void insertAdjust(int index);
     void endPress();
-    bool enabled() const { return IsWindowEnabled(hwnd_) != 0; }
-    void redraw() { InvalidateRect(hwnd_, nullptr, FALSE); }
     void paintItems(HDC hdc);
     void paintBar(HDC hdc);
 
-    HWND hwnd_;
     DWORD style_;
     HWND combo_;
     std::vector<std::string> items_;
     int sel_ = -1;
     int caret_ = 0;
     int top_ = 0;
-    HFONT font_;
     int itemHeight_ = 16;
     bool focused_ = false;
     bool tracking_ = false; // a combo's dropped list following the mouse
@@ -151,7 +145,7 @@ void ListBox::measureFont() {
     if (!dc.get()) {
         return;
     }
-    paint::FontScope scope(dc.get(), paint::ControlFont(font_));
+    paint::FontScope scope(dc.get(), font());
     TEXTMETRIC tm;
     if (GetTextMetrics(dc.get(), &tm) && tm.tmHeight > 0) {
         itemHeight_ = tm.tmHeight;
@@ -320,15 +314,6 @@ void ListBox::ensureVisible(int index) {
     }
 }
 
-void ListBox::notify(WORD code) {
-    HWND target = combo_ ? combo_ : GetParent(hwnd_);
-    if (!target) {
-        return;
-    }
-    SendMessage(target, WM_COMMAND, static_cast<WPARAM>(GetDlgCtrlID(hwnd_)),
-                MAKELPARAM(static_cast<WORD>(hwnd_), code));
-}
-
 // A change made by the user: moves the selection, shows it and tells the parent.
 void ListBox::userSelect(int index) {
     if (!valid(index)) {
@@ -348,14 +333,10 @@ void ListBox::userSelect(int index) {
 
 // Messages.
 
-void ListBox::setFont(HFONT font, bool redrawNow) {
-    font_ = font;
+void ListBox::fontChanged() {
     measureFont();
     fitIntegralHeight();
     top_ = std::min(top_, maxTop());
-    if (redrawNow) {
-        redraw();
-    }
 }
 
 // Without LBS_NOINTEGRALHEIGHT the window shrinks to show only whole items.
@@ -574,7 +555,7 @@ void ListBox::scrollCode(int code, int pos) {
 void ListBox::paintItems(HDC hdc) {
     RECT items = itemsRect();
     paint::Fill(hdc, items, GetSysColor(COLOR_WINDOW));
-    paint::FontScope scope(hdc, paint::ControlFont(font_));
+    paint::FontScope scope(hdc, font());
     bool on = enabled();
     int u = paint::Unit();
     int rows = (items.bottom - items.top + itemHeight_ - 1) / itemHeight_;
@@ -603,14 +584,10 @@ void ListBox::paintBar(HDC hdc) {
     paint::ScrollBar(hdc, layout, bar_.shownPressed(), on);
 }
 
-void ListBox::paint() {
-    PaintScope scope(hwnd_);
-    if (!scope) {
-        return;
-    }
-    paintItems(scope.hdc());
+void ListBox::paint(HDC hdc, const RECT&) {
+    paintItems(hdc);
     if (barShown()) {
-        paintBar(scope.hdc());
+        paintBar(hdc);
     }
 }
 
@@ -678,11 +655,6 @@ LRESULT OnMessage(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
     case kListTrack:
         lb.track(wParam != 0);
         return 0;
-    case WM_SETFONT:
-        lb.setFont(HFONT(static_cast<WORD>(wParam)), LOWORD(lParam) != 0);
-        return 0;
-    case WM_GETFONT:
-        return static_cast<LRESULT>(static_cast<WORD>(lb.font()));
     case WM_SIZE:
         lb.fitIntegralHeight();
         lb.setTopIndex(lb.topIndex());
@@ -695,9 +667,6 @@ LRESULT OnMessage(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_KILLFOCUS:
         lb.focusChanged(false);
         return 0;
-    case WM_ENABLE:
-        InvalidateRect(hwnd, nullptr, FALSE);
-        return 0;
     case WM_KEYDOWN:
         lb.keyDown(wParam);
         return 0;
@@ -706,14 +675,13 @@ LRESULT OnMessage(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-        lb.mouseDown(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))},
-                     message == WM_LBUTTONDBLCLK);
+        lb.mouseDown(MousePoint(lParam), message == WM_LBUTTONDBLCLK);
         return 0;
     case WM_MOUSEMOVE:
-        lb.mouseMove(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        lb.mouseMove(MousePoint(lParam));
         return 0;
     case WM_LBUTTONUP:
-        lb.mouseUp(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+        lb.mouseUp(MousePoint(lParam));
         return 0;
     case WM_MOUSEWHEEL:
         lb.wheel(static_cast<short>(wParam));
@@ -731,13 +699,8 @@ LRESULT OnMessage(ListBox& lb, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_DESTROY:
         if (lb.inCombo()) {
-            lb.notifyCombo(kListDestroyed);
+            lb.notify(kListDestroyed);
         }
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        lb.paint();
         return 0;
     default:
         return DefWindowProc(hwnd, message, wParam, lParam);

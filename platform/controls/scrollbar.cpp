@@ -1,5 +1,5 @@
 // The "ScrollBar" control class, and the scroll range and position functions.
-#include "controls/control_util.h"
+#include "controls/control.h"
 #include "controls/controls.h"
 #include "controls/painter.h"
 #include "controls/scroll_tracker.h"
@@ -37,15 +37,17 @@ struct StandardScrollBars : Service {
     std::map<WORD, std::array<ScrollInfo, 2>> bars;
 };
 
-class ScrollBar {
+class ScrollBar : public Control {
   public:
+    static constexpr bool kTakesFont = false;
+
     ScrollBar(HWND hwnd, const CREATESTRUCT&)
-        : hwnd_(hwnd),
+        : Control(hwnd),
           tracker_(hwnd, kRepeatTimer, [this](WORD code, int pos) { tellParent(code, pos); }) {}
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void paint(HDC hdc, const RECT& rc);
     ScrollInfo& info() { return info_; }
-    void redraw() { InvalidateRect(hwnd_, nullptr, FALSE); }
 
   private:
     bool vertical() const { return (GetWindowLong(hwnd_, GWL_STYLE) & SBS_VERT) != 0; }
@@ -61,27 +63,17 @@ class ScrollBar {
 
     void press(POINT pt);
     void key(WPARAM vk);
-    void paint();
 
-    HWND hwnd_;
     ScrollInfo info_;
     ScrollTracker tracker_;
     bool keyDown_ = false;
 };
 
 LRESULT ScrollBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
-    POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+    POINT pt = MousePoint(lParam);
     switch (message) {
     case WM_GETDLGCODE:
         return DLGC_WANTARROWS;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_PAINT:
-        paint();
-        return 0;
-    case WM_ENABLE:
-        redraw();
-        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
         press(pt);
@@ -124,7 +116,7 @@ LRESULT ScrollBar::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void ScrollBar::press(POINT pt) {
-    if (!IsWindowEnabled(hwnd_) || tracker_.holding()) {
+    if (!enabled() || tracker_.holding()) {
         return;
     }
     paint::ScrollLayout lay = layout();
@@ -168,11 +160,8 @@ void ScrollBar::key(WPARAM vk) {
     tellParent(code, info_.pos);
 }
 
-void ScrollBar::paint() {
-    if (PaintScope scope(hwnd_); scope) {
-        paint::ScrollBar(scope.hdc(), layout(), tracker_.shownPressed(),
-                         IsWindowEnabled(hwnd_) != 0);
-    }
+void ScrollBar::paint(HDC hdc, const RECT&) {
+    paint::ScrollBar(hdc, layout(), tracker_.shownPressed(), enabled());
 }
 
 // The scroll information that a call names: a scroll bar control's own for SB_CTL, the

@@ -3,7 +3,7 @@
 // The background: a static paints its rectangle with the background brush of its parent's
 // class, so that a label is white in a dialog (whose class brush is the window colour) and
 // takes the application workspace colour on the main window, as if it were transparent.
-#include "controls/control_util.h"
+#include "controls/control.h"
 #include "controls/controls.h"
 #include "controls/painter.h"
 #include "user/window.h"
@@ -16,12 +16,15 @@ namespace {
 
 constexpr UINT kTypeMask = 0x0F;
 
-class Static {
+class Static : public Control {
   public:
-    Static(HWND hwnd, const CREATESTRUCT&) : hwnd_(hwnd) {}
+    Static(HWND hwnd, const CREATESTRUCT&) : Control(hwnd) {}
     void create(const CREATESTRUCT& cs);
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void paint(HDC hdc, const RECT& rc);
+    // A static erases: its background is the parent's.
+    void redraw() const { InvalidateRect(hwnd_, nullptr, TRUE); }
 
   private:
     UINT type() const { return GetWindowLong(hwnd_, GWL_STYLE) & kTypeMask; }
@@ -30,16 +33,12 @@ class Static {
         return t == SS_LEFT || t == SS_CENTER || t == SS_RIGHT || t == SS_SIMPLE ||
                t == SS_LEFTNOWORDWRAP;
     }
-    void redraw() { InvalidateRect(hwnd_, nullptr, TRUE); }
 
     void loadIcon(const std::string& name);
     HICON setIcon(HICON icon);
-    void paint();
     void paintText(HDC hdc, const RECT& rc);
     UINT textFormat() const;
 
-    HWND hwnd_;
-    HFONT font_;
     HICON icon_;
 };
 
@@ -50,7 +49,7 @@ void Static::create(const CREATESTRUCT& cs) {
     if (cs.lpszName && IS_INTRESOURCE(cs.lpszName)) {
         loadIcon("#" + std::to_string(reinterpret_cast<uintptr_t>(cs.lpszName)));
     } else {
-        loadIcon(StoredText(hwnd_));
+        loadIcon(storedText());
     }
 }
 
@@ -60,29 +59,13 @@ LRESULT Static::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return DLGC_STATIC;
     case kNcHitTest:
         return kHitTransparent; // a click on a label goes to the window beneath it
-    case WM_ERASEBKGND:
-        return 1; // WM_PAINT paints the whole rectangle
-    case WM_PAINT:
-        paint();
-        return 0;
     case WM_SETTEXT:
         DefWindowProc(hwnd_, message, wParam, lParam);
         if (type() == SS_ICON) {
-            loadIcon(StoredText(hwnd_));
+            loadIcon(storedText());
         }
         redraw();
         return TRUE;
-    case WM_ENABLE:
-        redraw();
-        return 0;
-    case WM_SETFONT:
-        font_ = HFONT(static_cast<WORD>(wParam));
-        if (LOWORD(lParam)) {
-            redraw();
-        }
-        return 0;
-    case WM_GETFONT:
-        return static_cast<LRESULT>(font_.value);
     case STM_SETICON:
         return static_cast<LRESULT>(setIcon(HICON(static_cast<WORD>(wParam))).value);
     case STM_GETICON:
@@ -149,18 +132,12 @@ UINT Static::textFormat() const {
 }
 
 void Static::paintText(HDC hdc, const RECT& rc) {
-    std::string text = StoredText(hwnd_);
-    paint::FontScope font(hdc, paint::ControlFont(font_));
-    paint::Caption(hdc, text.c_str(), rc, textFormat(), IsWindowEnabled(hwnd_) != 0);
+    std::string text = storedText();
+    paint::FontScope scope(hdc, font());
+    paint::Caption(hdc, text.c_str(), rc, textFormat(), enabled());
 }
 
-void Static::paint() {
-    PaintScope scope(hwnd_);
-    if (!scope) {
-        return;
-    }
-    HDC hdc = scope.hdc();
-    const RECT& rc = scope.client();
+void Static::paint(HDC hdc, const RECT& rc) {
     HBRUSH background = ParentBackground(hwnd_);
     switch (type()) {
     case SS_BLACKRECT:
