@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "support/typing.h"
 
 namespace vxtest {
 namespace {
@@ -135,9 +136,7 @@ TEST_F(CountdownTest, QuietSettingsShowNoBoxes) {
 TEST_F(CountdownTest, ZeroTimeIsRefused) {
     settings("DISPLAYMODE=133");
     start();
-    h->clickCenter(app.hwndMinEdit);
-    h->key(VK_END);
-    h->key(VK_BACK);
+    support::Retype(*h, app.hwndMinEdit, "");
     h->clickCenter(app.hwndSecEdit); // commits 0 minutes
     EXPECT_EQ(app.nSetMins, 0);
     EXPECT_EQ(display(), "0:00");

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "support/typing.h"
 
 namespace vxtest {
 namespace {
@@ -58,11 +59,7 @@ TEST_F(EntryTest, TypedValuesCommitWhenTheEditLosesTheFocus) {
         {&app.hwndMinEdit, "", "0:05", "0", "05"},
     };
     for (const Case& c : cases) {
-        h->clickCenter(*c.edit);
-        h->key(VK_END);
-        for (int i = 0; i < 4; i++)
-            h->key(VK_BACK);
-        h->type(c.typed);
+        support::Retype(*h, *c.edit, c.typed);
         h->key(VK_TAB);
         EXPECT_EQ(display(), c.shown) << c.typed;
         EXPECT_EQ(text(app.hwndMinEdit), c.minutes) << c.typed;
@@ -72,11 +69,7 @@ TEST_F(EntryTest, TypedValuesCommitWhenTheEditLosesTheFocus) {
 
 TEST_F(EntryTest, NegativeValueIsRefusedAndKept) {
     start();
-    h->clickCenter(app.hwndSecEdit);
-    h->key(VK_END);
-    h->key(VK_BACK);
-    h->key(VK_BACK);
-    h->type("-5");
+    support::Retype(*h, app.hwndSecEdit, "-5");
     h->key(VK_TAB); // to the Start button
     const vx::test::BoxRecord* box = h->openBox();
     ASSERT_NE(box, nullptr);

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include "support/typing.h"
 
 namespace vxtest {
 namespace {
@@ -100,11 +101,7 @@ TEST_F(KeysTest, StartByKeyReadsTheValueTypedIntoTheFocusedEdit) {
         app = AppState{};
         start();
         h->advance(100);
-        h->clickCenter(*c.edit);
-        h->key(VK_END);
-        for (int i = 0; i < 4; i++)
-            h->key(VK_BACK);
-        h->type(c.typed);
+        support::Retype(*h, *c.edit, c.typed);
         if (c.key)
             h->key(c.key);
         else
@@ -122,11 +119,7 @@ TEST_F(KeysTest, ABoxOverAStoppedRunLeavesItsTimeShown) {
     settings("ALARMTYPE=141");
     start();
     h->advance(100);
-    h->clickCenter(app.hwndSecEdit);
-    h->key(VK_END);
-    h->key(VK_BACK);
-    h->key(VK_BACK);
-    h->type("05");
+    support::Retype(*h, app.hwndSecEdit, "05");
     h->type("s");
     ASSERT_EQ(app.bRunning, 1);
     h->advance(2000);
@@ -151,11 +144,7 @@ TEST_F(KeysTest, ABoxOverAStoppedRunLeavesItsTimeShown) {
 TEST_F(KeysTest, StartByKeyWithARefusedValueShowsTheBoxOnceAndDoesNotStart) {
     start();
     h->advance(100);
-    h->clickCenter(app.hwndSecEdit);
-    h->key(VK_END);
-    h->key(VK_BACK);
-    h->key(VK_BACK);
-    h->type("-5");
+    support::Retype(*h, app.hwndSecEdit, "-5");
     h->key(VK_RETURN);
     ASSERT_TRUE(answerBox("Time Value Must Be a Positive Integer!"));
     EXPECT_EQ(h->openBox(), nullptr);

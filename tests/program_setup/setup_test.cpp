@@ -3,6 +3,7 @@
 
 #include "hw/speaker.h"
 #include "setup.h"
+#include "support/typing.h"
 
 #include <fstream>
 #include <sstream>
@@ -407,12 +408,8 @@ TEST_F(SetupTest, SaveWritesTheFileAndKeepsTheDialogOpen) {
     ASSERT_TRUE(dlg);
     h->clickCenter(item(dlg, IDC_SETUP_PHONE));
     // A long message is cut to 79 characters when the edit loses the focus.
-    h->clickCenter(item(dlg, IDC_SETUP_ALARMMSG));
-    h->key(VK_END);
-    for (int i = 0; i < 11; i++)
-        h->key(VK_BACK);
     std::string longMsg(100, 'x');
-    h->type(longMsg);
+    support::Retype(*h, item(dlg, IDC_SETUP_ALARMMSG), longMsg);
     EXPECT_EQ(text(item(dlg, IDC_SETUP_ALARMMSG)), longMsg);
     h->key(VK_TAB);
     std::string cut(79, 'x');
