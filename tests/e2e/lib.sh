@@ -251,10 +251,12 @@ start_a11y_bus() {
     DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$info")
     export DBUS_SESSION_BUS_ADDRESS
     E2E_MORE_PIDS="$E2E_MORE_PIDS $(sed -n 2p <<<"$info")"
-    "$launcher" --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
+    # Its settings stay in memory: enabling it must not change the user's own.
+    GSETTINGS_BACKEND=memory "$launcher" --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
     E2E_MORE_PIDS="$! $E2E_MORE_PIDS"
     poll_until 20 a11y_bus_owned || fail "the accessibility bus did not start"
-    dbus-send --session --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
+    dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
+        org.freedesktop.DBus.Properties.Set \
         string:org.a11y.Status string:IsEnabled variant:boolean:true || fail "cannot enable it"
 }
 
