@@ -7,9 +7,9 @@
 #
 # The X11 headers are for the static SDL2 that the build makes; libsdl2-dev is the
 # fallback (cmake -DVEXIL_SYSTEM_SDL=ON). The ALSA and PulseAudio headers are for the
-# sound output, which loads libpulse and libasound when the first tune plays. Without root and without sudo
-# it prints the apt-get line to run as root; elsewhere than Debian or Ubuntu it lists what
-# is missing.
+# sound output, which loads libpulse and libasound when the first tune plays. Without root
+# and without sudo it prints the apt-get line to run as root; elsewhere than Debian or
+# Ubuntu it lists what is missing.
 set -euo pipefail
 
 check=0

@@ -16,7 +16,6 @@ struct AlsaConnector::Api {
     decltype(&snd_pcm_open) open;
     decltype(&snd_pcm_close) close;
     decltype(&snd_pcm_set_params) setParams;
-    decltype(&snd_pcm_get_params) getParams;
     decltype(&snd_pcm_avail_update) availUpdate;
     decltype(&snd_pcm_writei) writei;
     decltype(&snd_pcm_recover) recover;
@@ -43,7 +42,6 @@ template <class F> bool Bind(void* handle, const char* name, F* slot) {
 bool BindAll(void* h, AlsaConnector::Api& a) {
     return Bind(h, "snd_pcm_open", &a.open) && Bind(h, "snd_pcm_close", &a.close) &&
            Bind(h, "snd_pcm_set_params", &a.setParams) &&
-           Bind(h, "snd_pcm_get_params", &a.getParams) &&
            Bind(h, "snd_pcm_avail_update", &a.availUpdate) &&
            Bind(h, "snd_pcm_writei", &a.writei) && Bind(h, "snd_pcm_recover", &a.recover) &&
            Bind(h, "snd_pcm_wait", &a.wait) && Bind(h, "snd_strerror", &a.strerror) &&
@@ -95,17 +93,9 @@ class AlsaDevice : public AudioDevice {
             *error = reason("the device does not take the sound", code);
             return false;
         }
-        snd_pcm_uframes_t buffer = 0;
-        snd_pcm_uframes_t period = 0;
-        bufferSamples_ = api_.getParams(pcm_, &buffer, &period) == 0
-                             ? static_cast<int>(std::min<snd_pcm_uframes_t>(buffer, kAheadFrames))
-                             : static_cast<int>(kAheadFrames);
         pace_.restart(0);
         return true;
     }
-
-    // What the device takes before it plays, and never more than the pace allows.
-    int bufferSamples() const override { return bufferSamples_; }
 
     bool play(ToneStream& stream, int waitMs, std::string* error) override {
         snd_pcm_sframes_t room = api_.availUpdate(pcm_);
@@ -158,7 +148,6 @@ class AlsaDevice : public AudioDevice {
     snd_pcm_t* pcm_ = nullptr;
     ClockPace pace_;
     int64_t position_ = 0; // frames written
-    int bufferSamples_ = 0;
     std::vector<int16_t> samples_;
 };
 

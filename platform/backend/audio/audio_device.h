@@ -19,11 +19,9 @@ struct StreamIdentity {
 class AudioDevice {
   public:
     virtual ~AudioDevice() = default;
-    // How far ahead of what it plays the device asks to be fed, at most.
-    virtual int bufferSamples() const = 0;
     // Renders from `stream` what the device has room for, waiting at most `waitMs` for
-    // room. False when the device is gone (the server stopped, the card was removed): the
-    // caller drops it, and `error` says why.
+    // room (none at 0). False when the device is gone (the server stopped, the card was removed):
+    // the caller drops it, and `error` says why.
     virtual bool play(ToneStream& stream, int waitMs, std::string* error) = 0;
 };
 

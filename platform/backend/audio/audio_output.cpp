@@ -29,9 +29,11 @@ constexpr auto kIdleClose = std::chrono::seconds(3);
 constexpr auto kTuneGap = std::chrono::milliseconds(200);
 // How long the audio thread waits for a device before it looks at the state again.
 constexpr int kServeWaitMs = 10;
-// A change is placed this much beyond what a device may have rendered ahead: two of its
-// requests, which come a little early or late.
-constexpr int kLatencyMarginSamples = kSampleRate * 20 / 1000;
+// A change is placed this much beyond what has been rendered. A device is filled before
+// the first change is placed, so this only covers how much more it may take later: a
+// sink's own buffer that fills after the stream's (20 ms of a PulseAudio stream's 60), and
+// requests that come a little early.
+constexpr int kLatencySamples = kSampleRate * 40 / 1000;
 
 StreamIdentity AlarmStream() {
     const ProgramInfo& program = Program();
@@ -93,6 +95,13 @@ class SpeakerOutput : public hw::AudioSink {
             if (!device_ && !pending_.empty()) {
                 guard.unlock();
                 Opened opened = open();
+                if (opened.device) {
+                    // Filled with silence first: then the changes that waited are placed
+                    // a constant latency after what the device plays, not after nothing.
+                    stream_.restart(kLatencySamples);
+                    std::string ignored; // a device that fails says so at its next play
+                    opened.device->play(stream_, 0, &ignored);
+                }
                 guard.lock();
                 install(std::move(opened));
                 continue;
@@ -149,7 +158,6 @@ class SpeakerOutput : public hw::AudioSink {
             fail(opened.error);
             return;
         }
-        stream_.restart(opened.device->bufferSamples() + kLatencyMarginSamples);
         device_ = std::move(opened.device);
         onStandIn_ = opened.standIn;
         reported_ = false;

@@ -31,7 +31,6 @@ struct PulseConnector::Api {
     decltype(&pa_stream_connect_playback) streamConnectPlayback;
     decltype(&pa_stream_get_state) streamGetState;
     decltype(&pa_stream_writable_size) streamWritableSize;
-    decltype(&pa_stream_get_buffer_attr) streamGetBufferAttr;
     decltype(&pa_stream_write) streamWrite;
     decltype(&pa_stream_disconnect) streamDisconnect;
     decltype(&pa_stream_unref) streamUnref;
@@ -82,7 +81,6 @@ bool BindAll(void* h, PulseConnector::Api& a) {
            Bind(h, "pa_stream_connect_playback", &a.streamConnectPlayback) &&
            Bind(h, "pa_stream_get_state", &a.streamGetState) &&
            Bind(h, "pa_stream_writable_size", &a.streamWritableSize) &&
-           Bind(h, "pa_stream_get_buffer_attr", &a.streamGetBufferAttr) &&
            Bind(h, "pa_stream_write", &a.streamWrite) &&
            Bind(h, "pa_stream_disconnect", &a.streamDisconnect) &&
            Bind(h, "pa_stream_unref", &a.streamUnref) && Bind(h, "pa_strerror", &a.strerror);
@@ -175,15 +173,8 @@ class PulseDevice : public AudioDevice {
             *error = reason("the stream does not start");
             return false;
         }
-        // The server splits the latency between the stream's buffer and the sink's, and
-        // the sink may fill its part at once: the whole latency is rendered ahead.
-        const pa_buffer_attr* granted = api_.streamGetBufferAttr(stream_);
-        uint32_t ahead = std::max(granted ? granted->tlength : 0, kTargetBytes);
-        bufferSamples_ = static_cast<int>(ahead / sizeof(int16_t));
         return true;
     }
-
-    int bufferSamples() const override { return bufferSamples_; }
 
     bool play(ToneStream& stream, int waitMs, std::string* error) override {
         // The loop waits only when the server has no room: it wakes when the server asks
@@ -260,7 +251,6 @@ class PulseDevice : public AudioDevice {
     pa_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
     pa_stream* stream_ = nullptr;
-    int bufferSamples_ = 0;
     std::vector<int16_t> samples_;
 };
 
