@@ -45,7 +45,7 @@ SANITIZE_FLAGS = -O1 -g1 -fsanitize=address,undefined -fno-sanitize-recover=all 
 sanitize-build: test-deps
 	@cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=None \
 	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DVEXIL_TESTS=ON -DVEXIL_BENCHMARKS=OFF -DVEXIL_FUZZ=ON -DVEXIL_SYSTEM_SDL=ON \
+	  -DVEXIL_TESTS=ON -DVEXIL_BENCHMARKS=OFF -DVEXIL_FUZZ=ON \
 	  -DCMAKE_C_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # fuzz/run-fuzz.sh NAME [SECONDS]: builds the sanitizer build (make sanitize-build, clang)
-# and runs the fuzz target NAME (ini, rc, ico, compose, wildcard, settings, program) for
+# and runs the fuzz target NAME (ini, rc, ico, wildcard, settings, program) for
 # SECONDS (default 60) on its corpus in fuzz/corpus/NAME. What it learns grows in
 # build-sanitize/fuzz/NAME-corpus; a failing input is saved there as crash-*, timeout-*
 # or leak-*.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace vx::sdl {
+namespace vx::x11 {
 
 enum class CommandAction { Run, Help, Version, Misuse };
 
@@ -18,4 +18,4 @@ struct CommandLine {
 // misuse, unless it follows "--". The first of these decides.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
-} // namespace vx::sdl
+} // namespace vx::x11

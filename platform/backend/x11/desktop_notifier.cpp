@@ -1,4 +1,4 @@
-#include "backend/sdl/desktop_notifier.h"
+#include "backend/x11/desktop_notifier.h"
 
 #include "kernel/unique_fd.h"
 #include "user/box_notification.h"
@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-namespace vx::sdl {
+namespace vx::x11 {
 namespace {
 
 // libdbus's C interface, the part used here. Its structures that live on the caller's
@@ -551,4 +551,4 @@ void DesktopNotifier::withdraw(uint32_t token) {
     shared_->wakeThread();
 }
 
-} // namespace vx::sdl
+} // namespace vx::x11

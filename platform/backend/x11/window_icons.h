@@ -3,13 +3,11 @@
 // ../share/icons/hicolor/NxN/apps/<application id>.png beside the program.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace vx::sdl {
+namespace vx::x11 {
 
 struct IconImage {
     int width = 0, height = 0;
@@ -23,8 +21,12 @@ std::vector<IconImage> LoadThemedIcons(const std::string& shareDir, const std::s
 // The share folder beside the running program: <its directory>/../share.
 std::string ShareDirOfProgram();
 
-// Sets the X window's _NET_WM_ICON to all the images; false where that cannot be done
-// (not X11), in which case SDL's single icon stands.
-bool SetWindowIcons(SDL_Window* window, const std::vector<IconImage>& images);
+// The program's own icon among the themed sizes, smallest first: a themed image of the
+// own icon's size gives way to it.
+std::vector<IconImage> IconSizesWith(const IconImage& own, const std::vector<IconImage>& themed);
 
-} // namespace vx::sdl
+// The _NET_WM_ICON property's 32-bit items for the images: width, height, then the pixels,
+// per image.
+std::vector<uint32_t> IconProperty(const std::vector<IconImage>& images);
+
+} // namespace vx::x11

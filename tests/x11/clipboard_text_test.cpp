@@ -1,11 +1,11 @@
-#include "backend/sdl/clipboard_text.h"
+#include "backend/x11/clipboard_text.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using vx::sdl::ClipboardTextFromDesktop;
-using vx::sdl::ClipboardTextToDesktop;
+using vx::x11::ClipboardTextFromDesktop;
+using vx::x11::ClipboardTextToDesktop;
 
 TEST(ClipboardText, GoesOutWithLfInUtf8) {
     struct Case {

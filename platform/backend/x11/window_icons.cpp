@@ -1,14 +1,11 @@
-#include "backend/sdl/window_icons.h"
+#include "backend/x11/window_icons.h"
 
-#include <SDL_syswm.h>
-#include <X11/Xatom.h>
 #include <cairo.h>
 
-#include <dlfcn.h>
 #include <optional>
 #include <unistd.h>
 
-namespace vx::sdl {
+namespace vx::x11 {
 namespace {
 
 constexpr int kThemeSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
@@ -73,38 +70,32 @@ std::string ShareDirOfProgram() {
     return slash == std::string::npos ? std::string() : exe.substr(0, slash) + "/../share";
 }
 
-bool SetWindowIcons(SDL_Window* window, const std::vector<IconImage>& images) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (images.empty() || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        return false;
+std::vector<IconImage> IconSizesWith(const IconImage& own, const std::vector<IconImage>& themed) {
+    std::vector<IconImage> images;
+    bool ownPlaced = false;
+    for (const IconImage& image : themed) {
+        if (!ownPlaced && image.width >= own.width) {
+            images.push_back(own);
+            ownPlaced = true;
+        }
+        if (image.width != own.width || image.height != own.height) {
+            images.push_back(image);
+        }
     }
-    void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-    if (!library) {
-        return false;
+    if (!ownPlaced) {
+        images.push_back(own);
     }
-    auto internAtom =
-        reinterpret_cast<Atom (*)(Display*, const char*, Bool)>(dlsym(library, "XInternAtom"));
-    auto changeProperty =
-        reinterpret_cast<int (*)(Display*, Window, Atom, Atom, int, int, const unsigned char*,
-                                 int)>(dlsym(library, "XChangeProperty"));
-    dlclose(library); // drops only the reference taken here; SDL keeps it loaded
-    if (!internAtom || !changeProperty) {
-        return false;
-    }
-    // Format 32 properties are arrays of longs: width, height, then the pixels, per image.
-    std::vector<unsigned long> data;
-    for (const IconImage& image : images) {
-        data.push_back(static_cast<unsigned long>(image.width));
-        data.push_back(static_cast<unsigned long>(image.height));
-        data.insert(data.end(), image.argb.begin(), image.argb.end());
-    }
-    Display* display = info.info.x11.display;
-    changeProperty(display, info.info.x11.window, internAtom(display, "_NET_WM_ICON", False),
-                   XA_CARDINAL, 32, PropModeReplace,
-                   reinterpret_cast<const unsigned char*>(data.data()),
-                   static_cast<int>(data.size()));
-    return true;
+    return images;
 }
 
-} // namespace vx::sdl
+std::vector<uint32_t> IconProperty(const std::vector<IconImage>& images) {
+    std::vector<uint32_t> data;
+    for (const IconImage& image : images) {
+        data.push_back(static_cast<uint32_t>(image.width));
+        data.push_back(static_cast<uint32_t>(image.height));
+        data.insert(data.end(), image.argb.begin(), image.argb.end());
+    }
+    return data;
+}
+
+} // namespace vx::x11

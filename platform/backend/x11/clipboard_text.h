@@ -5,11 +5,16 @@
 #include <string>
 #include <string_view>
 
-namespace vx::sdl {
+namespace vx::x11 {
 
 // CR LF becomes LF (a lone CR stays), then UTF-8.
 std::string ClipboardTextToDesktop(std::string_view ansi);
 // UTF-8 to the code page; every line end (LF, CR LF or a lone CR) becomes CR LF.
 std::string ClipboardTextFromDesktop(std::string_view utf8);
+// The desktop's UTF-8 text as ISO 8859-1 (the STRING of older X programs): a character
+// beyond Latin-1 (the euro sign, the typographic quotes) becomes '?'.
+std::string Utf8ToLatin1(std::string_view utf8);
+// ISO 8859-1 text as UTF-8.
+std::string Latin1ToUtf8(std::string_view latin1);
 
-} // namespace vx::sdl
+} // namespace vx::x11

@@ -1,8 +1,8 @@
-#include "backend/sdl/command_line.h"
+#include "backend/x11/command_line.h"
 
 #include <cstring>
 
-namespace vx::sdl {
+namespace vx::x11 {
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
     CommandLine result;
@@ -32,4 +32,4 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     return result;
 }
 
-} // namespace vx::sdl
+} // namespace vx::x11

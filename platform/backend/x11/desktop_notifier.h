@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-namespace vx::sdl {
+namespace vx::x11 {
 
 class DesktopNotifier : public WaitSource {
   public:
@@ -40,4 +40,4 @@ class DesktopNotifier : public WaitSource {
     ScopedWaitSource source_{this};
 };
 
-} // namespace vx::sdl
+} // namespace vx::x11
