@@ -88,7 +88,7 @@ void Clipboard::serve(const xcb_selection_request_event_t& request) {
     answer.requestor = request.requestor;
     answer.selection = request.selection;
     answer.target = request.target;
-    answer.property = served ? property : XCB_ATOM_NONE;
+    answer.property = served ? property : xcb_atom_t{XCB_ATOM_NONE};
     xcb_send_event(connection_.get(), 0, request.requestor, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&answer));
     connection_.flush();

@@ -64,7 +64,7 @@ void Connection::internAtoms() {
     }
     for (int i = 0; i < kCount; ++i) {
         xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection_, cookies[i], nullptr);
-        atoms_[i] = reply ? reply->atom : XCB_ATOM_NONE;
+        atoms_[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         free(reply);
     }
     if (auto list = readProperty(root(), atom(AtomName::_NET_SUPPORTED), XCB_ATOM_ATOM, 32)) {
