@@ -36,3 +36,11 @@ TEST(ClipboardText, ComesInWithCrLfInTheCodePage) {
 }
 
 } // namespace
+
+// STRING is ISO 8859-1: the code page's own characters beyond it (the euro sign, the
+// typographic quotes) cannot go out as themselves.
+TEST(ClipboardText, Latin1ForOlderPrograms) {
+    EXPECT_EQ(vx::x11::Utf8ToLatin1("caf\xC3\xA9 5\xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D\n"),
+              "caf\xE9 5? ?q?\n");
+    EXPECT_EQ(vx::x11::Latin1ToUtf8("caf\xE9 \xFF\x7F"), "caf\xC3\xA9 \xC3\xBF\x7F");
+}
