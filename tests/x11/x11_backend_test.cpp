@@ -27,18 +27,18 @@ TEST(X11Keys, MapToVirtualKeys) {
         int vk;
     } cases[] = {
         {'s', 's', kKeyS, 'S'},
-        {'S', 's', kKeyS, 'S'},                              // with Shift
-        {'@', '2', kKey2, '2'},                              // a digit key, shifted
-        {XKB_KEY_KP_1, XKB_KEY_KP_End, 87, 0x61},            // Num Lock on
-        {XKB_KEY_KP_End, XKB_KEY_KP_End, 87, 0x23},          // Num Lock off
-        {XKB_KEY_KP_Delete, XKB_KEY_KP_Delete, 91, 0x2E},    //
-        {XKB_KEY_ISO_Left_Tab, XKB_KEY_Tab, 23, 0x09},       // Shift+Tab
-        {XKB_KEY_F5, XKB_KEY_F5, 71, 0x74},                  //
-        {XKB_KEY_Alt_R, XKB_KEY_Alt_R, 108, 0x12},           //
+        {'S', 's', kKeyS, 'S'},                                          // with Shift
+        {'@', '2', kKey2, '2'},                                          // a digit key, shifted
+        {XKB_KEY_KP_1, XKB_KEY_KP_End, 87, 0x61},                        // Num Lock on
+        {XKB_KEY_KP_End, XKB_KEY_KP_End, 87, 0x23},                      // Num Lock off
+        {XKB_KEY_KP_Delete, XKB_KEY_KP_Delete, 91, 0x2E},                //
+        {XKB_KEY_ISO_Left_Tab, XKB_KEY_Tab, 23, 0x09},                   // Shift+Tab
+        {XKB_KEY_F5, XKB_KEY_F5, 71, 0x74},                              //
+        {XKB_KEY_Alt_R, XKB_KEY_Alt_R, 108, 0x12},                       //
         {XKB_KEY_ISO_Level3_Shift, XKB_KEY_ISO_Level3_Shift, 108, 0x12}, // AltGr
-        {XKB_KEY_Cyrillic_yeru, XKB_KEY_Cyrillic_yeru, kKeyS, 'S'},     // by the US place
-        {XKB_KEY_eacute, XKB_KEY_eacute, kKey2, 0},          // no letter place: unknown
-        {XKB_KEY_dead_acute, XKB_KEY_dead_acute, 250, 0},    // a remapped spare key
+        {XKB_KEY_Cyrillic_yeru, XKB_KEY_Cyrillic_yeru, kKeyS, 'S'},      // by the US place
+        {XKB_KEY_eacute, XKB_KEY_eacute, kKey2, 0},                      // no letter place: unknown
+        {XKB_KEY_dead_acute, XKB_KEY_dead_acute, 250, 0},                // a remapped spare key
         {'-', '-', 20, 0xBD},
     };
     for (const Case& c : cases) {

@@ -162,8 +162,9 @@ void NativeWindow::setTitle(const std::string& utf8) {
     bool latin1 = false;
     std::string legacy = LegacyTitle(utf8, &latin1);
     connection_.setProperty(id_, XCB_ATOM_WM_NAME,
-                            latin1 ? xcb_atom_t{XCB_ATOM_STRING} : connection_.atom(AtomName::UTF8_STRING), 8,
-                            legacy.data(), legacy.size());
+                            latin1 ? xcb_atom_t{XCB_ATOM_STRING}
+                                   : connection_.atom(AtomName::UTF8_STRING),
+                            8, legacy.data(), legacy.size());
 }
 
 void NativeWindow::setIcons(const std::vector<uint32_t>& property) {

@@ -3,6 +3,7 @@
 #include "backend/x11/desktop_facts.h"
 #include "backend/x11/startup_notification.h"
 #include "core/program.h"
+#include "core/wait_sources.h"
 #include "kernel/codepage.h"
 
 #include <xcb/xcb_cursor.h>
@@ -19,6 +20,8 @@ namespace {
 
 // How long the end of the program waits, at most, for a clipboard manager to take a copy.
 constexpr int kClipboardHandOverMs = 1000;
+constexpr int64_t kNsPerMs = 1000000;
+constexpr int64_t kNsPerSec = 1000000000;
 // Windows' double-click time and square.
 constexpr uint32_t kDoubleClickMs = 500;
 constexpr int kDoubleClickSquare = 4;
@@ -34,6 +37,11 @@ void SetModifiers(InputEvent& e, uint16_t state) {
     e.shift = (state & kShiftMask) != 0;
     e.ctrl = (state & kControlMask) != 0;
     e.alt = (state & kAltMask) != 0;
+}
+
+timespec ToTimespec(int64_t ns) {
+    ns = std::max<int64_t>(ns, 0);
+    return timespec{static_cast<time_t>(ns / kNsPerSec), static_cast<long>(ns % kNsPerSec)};
 }
 
 std::string HostName() {
@@ -132,6 +140,7 @@ void X11Backend::pump() {
 }
 
 void X11Backend::waitEvents(int64_t deadlineMs) {
+    connection_->flush(); // whatever the program asked for goes out before it waits
     for (;;) {
         if (!events_.empty()) {
             return;
@@ -146,10 +155,20 @@ void X11Backend::waitEvents(int64_t deadlineMs) {
             dispatch(event.get());
             continue;
         }
-        pollfd fd{connection_->fd(), POLLIN, 0};
         int64_t ns = deadlineMs < 0 ? -1 : std::max<int64_t>(clock_.nsUntil(deadlineMs), 0);
-        timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-        ppoll(&fd, 1, ns < 0 ? nullptr : &timeout, nullptr);
+        int64_t sourcesMs = ns < 0 ? -1 : (ns + kNsPerMs - 1) / kNsPerMs;
+        SourceWait wait({{connection_->fd(), POLLIN, 0}}, sourcesMs);
+        // The other sources may ask for an earlier turn than the deadline.
+        if (sourcesMs >= 0 && (ns < 0 || sourcesMs * kNsPerMs < ns)) {
+            ns = sourcesMs * kNsPerMs;
+        }
+        timespec timeout = ToTimespec(ns);
+        ppoll(wait.fds(), wait.count(), ns < 0 ? nullptr : &timeout, nullptr);
+        if (wait.dispatch()) {
+            // A source posted work: the program looks at its queue before input.
+            pump();
+            return;
+        }
     }
 }
 
@@ -170,8 +189,20 @@ bool X11Backend::pollEvent(InputEvent& event) {
 
 void X11Backend::sleepUntil(int64_t targetMs) {
     connection_->flush();
-    timespec target = clock_.monotonicAt(targetMs);
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
+    if (WaitSourceList().list.empty()) {
+        timespec target = clock_.monotonicAt(targetMs);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &target, nullptr) == EINTR) {
+        }
+        return;
+    }
+    // The other sources are served meanwhile (a screen reader's questions during a tune);
+    // what they post waits for the program's next look at its queue.
+    for (int64_t left = clock_.nsUntil(targetMs); left > 0; left = clock_.nsUntil(targetMs)) {
+        int64_t timeoutMs = (left + kNsPerMs - 1) / kNsPerMs;
+        SourceWait wait({}, timeoutMs);
+        timespec timeout = ToTimespec(std::min(left, timeoutMs * kNsPerMs));
+        ppoll(wait.fds(), wait.count(), &timeout, nullptr);
+        wait.dispatch();
     }
 }
 

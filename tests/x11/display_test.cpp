@@ -1,0 +1,358 @@
+// The X11 backend on a real X server of the tests' own (Xvfb, no window manager): what the
+// windows carry, presenting, attention without repeated requests, the clipboard's forms,
+// the startup notice and the wait's other sources. A second connection looks on.
+#include "backend/x11/x11_backend.h"
+#include "core/wait_sources.h"
+#include "gdi/gdi_internal.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace vx::x11 {
+namespace {
+
+// Xvfb on a display number it chooses itself; DISPLAY names it while it runs.
+class XServer {
+  public:
+    XServer() {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
+                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        std::string number;
+        pollfd ready{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&ready, 1, 20000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty()) {
+            display_ = ":" + number;
+            setenv("DISPLAY", display_.c_str(), 1);
+        }
+    }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool running() const { return !display_.empty(); }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// A plain client of the same server, to look at what the backend did.
+class Observer {
+  public:
+    Observer() : c_(xcb_connect(nullptr, nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    ~Observer() { xcb_disconnect(c_); }
+    xcb_connection_t* get() const { return c_; }
+    xcb_window_t root() const { return root_; }
+    xcb_atom_t atom(const char* name) const {
+        auto* reply =
+            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, std::strlen(name), name), nullptr);
+        xcb_atom_t atom = reply ? reply->atom : 0;
+        free(reply);
+        return atom;
+    }
+    // A property's bytes and type.
+    std::string property(xcb_window_t window, xcb_atom_t property,
+                         xcb_atom_t* type = nullptr) const {
+        auto* reply = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window, property, XCB_ATOM_ANY, 0, 1 << 16), nullptr);
+        std::string value;
+        if (reply) {
+            value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         xcb_get_property_value_length(reply));
+            if (type) {
+                *type = reply->type;
+            }
+        }
+        free(reply);
+        return value;
+    }
+    // The sequence number the next request gets: how many requests a client sent.
+    static unsigned Sequence(xcb_connection_t* c) {
+        xcb_void_cookie_t cookie = xcb_no_operation(c);
+        return cookie.sequence;
+    }
+
+  private:
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+};
+
+class X11Display : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { server_ = new XServer(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(server_->running()) << "Xvfb did not start";
+        look_ = std::make_unique<Observer>();
+        ASSERT_EQ(xcb_connection_has_error(look_->get()), 0) << "the observer has no connection";
+        std::string error;
+        backend_ = X11Backend::Open(&error, startupId_);
+        ASSERT_TRUE(backend_) << error;
+    }
+    // Runs the backend's wait until `done` or a few seconds pass.
+    template <class F> bool serveUntil(F done) {
+        for (int i = 0; i < 200 && !done(); ++i) {
+            backend_->waitEvents(backend_->clock().steadyMs() + 10);
+            InputEvent e;
+            while (backend_->pollEvent(e)) {
+                seen_.push_back(e);
+            }
+        }
+        return done();
+    }
+    // Every request the backend made has been served: its work area takes a round trip.
+    void sync() { backend_->workArea(); }
+    bool saw(InputType type) const {
+        for (const InputEvent& e : seen_) {
+            if (e.type == type) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static XServer* server_;
+    std::string startupId_;
+    std::unique_ptr<X11Backend> backend_;
+    std::vector<InputEvent> seen_;
+    std::unique_ptr<Observer> look_;
+};
+XServer* X11Display::server_ = nullptr;
+
+NativeSpec Spec(const std::string& title) {
+    NativeSpec spec;
+    spec.title = title;
+    spec.x = 40;
+    spec.y = 30;
+    spec.frameLeft = 4;
+    spec.frameTop = 22;
+    spec.width = 120;
+    spec.height = 80;
+    return spec;
+}
+
+TEST_F(X11Display, AWindowCarriesItsNamesAndShowsWhatIsPresented) {
+    uint32_t native = backend_->createWindow(Spec("Caf\xE9 \x80")); // the code page's euro
+    ASSERT_NE(native, 0u);
+    sync();
+    xcb_atom_t type = 0;
+    EXPECT_EQ(look_->property(native, look_->atom("_NET_WM_NAME")), "Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(look_->property(native, XCB_ATOM_WM_NAME, &type), "Caf\xC3\xA9 \xE2\x82\xAC");
+    EXPECT_EQ(type, look_->atom("UTF8_STRING")); // no Latin-1 form holds the euro
+    backend_->setTitle(native, "Caf\xE9");
+    sync();
+    EXPECT_EQ(look_->property(native, XCB_ATOM_WM_NAME, &type), "Caf\xE9");
+    EXPECT_EQ(type, XCB_ATOM_STRING);
+    EXPECT_EQ(look_->property(native, XCB_ATOM_WM_CLASS),
+              std::string("io.github.vexiltimer.Vexil\0io.github.vexiltimer.Vexil\0", 54));
+    uint32_t pid = static_cast<uint32_t>(getpid());
+    EXPECT_EQ(look_->property(native, look_->atom("_NET_WM_PID")),
+              std::string(reinterpret_cast<char*>(&pid), 4));
+
+    backend_->showWindow(native);
+    ASSERT_TRUE(serveUntil([&] { return saw(InputType::Expose); }));
+    // Without a window manager the content goes inside the layer's own frame.
+    auto* geometry =
+        xcb_get_geometry_reply(look_->get(), xcb_get_geometry(look_->get(), native), nullptr);
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->x, 44);
+    EXPECT_EQ(geometry->y, 52);
+    free(geometry);
+
+    gdi::Surface surface(120, 80);
+    cairo_t* cr = cairo_create(surface.cairo());
+    cairo_set_source_rgb(cr, 0, 0.5, 1);
+    cairo_paint(cr);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 100, 70, 20, 10);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface.cairo());
+    backend_->present(native, surface, 100, 70, 20, 10); // the first one sends it whole
+    sync();
+    auto pixel = [&](int x, int y) {
+        auto* image = xcb_get_image_reply(
+            look_->get(),
+            xcb_get_image(look_->get(), XCB_IMAGE_FORMAT_Z_PIXMAP, native, x, y, 1, 1, ~0u),
+            nullptr);
+        uint32_t value = 0;
+        if (image && xcb_get_image_data_length(image) >= 4) {
+            std::memcpy(&value, xcb_get_image_data(image), 4);
+        }
+        free(image);
+        return value & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(5, 5), 0x0080FFu);
+    EXPECT_EQ(pixel(110, 75), 0xFF0000u);
+    backend_->destroyWindow(native);
+}
+
+TEST_F(X11Display, AttentionIsTheUrgencyHint) {
+    uint32_t native = backend_->createWindow(Spec("Vexil"));
+    backend_->showWindow(native);
+    ASSERT_TRUE(serveUntil([&] { return saw(InputType::Expose); }));
+    xcb_atom_t hints = XCB_ATOM_WM_HINTS;
+    auto urgent = [&] {
+        std::string value = look_->property(native, hints);
+        uint32_t flags = 0;
+        std::memcpy(&flags, value.data(), value.size() >= 4 ? 4 : 0);
+        return (flags & 256) != 0;
+    };
+    backend_->flashWindow(native, true);
+    sync();
+    EXPECT_TRUE(urgent());
+    backend_->flashWindow(native, true); // no change: nothing sent
+    backend_->flashWindow(native, false);
+    sync();
+    EXPECT_FALSE(urgent());
+}
+
+TEST_F(X11Display, TheClipboardIsServedAsUtf8AndAsLatin1) {
+    backend_->setClipboardText("5\x80 caf\xE9\r\nend");
+    sync();
+    xcb_connection_t* c = look_->get();
+    xcb_window_t requestor = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, requestor, look_->root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_atom_t transfer = look_->atom("VX_TEST");
+    auto fetch = [&](xcb_atom_t target, xcb_atom_t* type) {
+        xcb_convert_selection(c, requestor, look_->atom("CLIPBOARD"), target, transfer,
+                              XCB_CURRENT_TIME);
+        xcb_flush(c);
+        xcb_generic_event_t* event = nullptr;
+        serveUntil([&] {
+            event = event ? event : xcb_poll_for_event(c);
+            return event && (event->response_type & 0x7F) == XCB_SELECTION_NOTIFY;
+        });
+        bool refused = !event || reinterpret_cast<xcb_selection_notify_event_t*>(event)->property ==
+                                     XCB_ATOM_NONE;
+        free(event);
+        return refused ? std::string("(refused)") : look_->property(requestor, transfer, type);
+    };
+    xcb_atom_t type = 0;
+    EXPECT_EQ(fetch(look_->atom("UTF8_STRING"), &type), "5\xE2\x82\xAC caf\xC3\xA9\nend");
+    EXPECT_EQ(type, look_->atom("UTF8_STRING"));
+    EXPECT_EQ(fetch(XCB_ATOM_STRING, &type), "5? caf\xE9\nend");
+    EXPECT_EQ(type, XCB_ATOM_STRING);
+    EXPECT_EQ(fetch(look_->atom("TARGETS"), &type).size(), 5 * 4u);
+    EXPECT_EQ(fetch(look_->atom("PIXMAP"), &type), "(refused)");
+    // The program reads back its own text without asking the server.
+    EXPECT_EQ(backend_->clipboardText(), "5\x80 caf\xE9\r\nend");
+}
+
+// A source of the tests' own: a pipe that is ready once written to.
+class PipeSource : public WaitSource {
+  public:
+    PipeSource() { EXPECT_EQ(pipe(fds_), 0); }
+    ~PipeSource() override {
+        close(fds_[0]);
+        close(fds_[1]);
+    }
+    void write() { EXPECT_EQ(::write(fds_[1], "x", 1), 1); }
+    void prepare(std::vector<pollfd>& fds, int64_t&) override {
+        fds.push_back({fds_[0], POLLIN, 0});
+    }
+    bool dispatch(const pollfd* fds, size_t count) override {
+        if (count == 1 && (fds[0].revents & POLLIN)) {
+            char c;
+            EXPECT_EQ(read(fds_[0], &c, 1), 1);
+            ++handled;
+            return true;
+        }
+        return false;
+    }
+    int handled = 0;
+
+  private:
+    int fds_[2] = {-1, -1};
+};
+
+TEST_F(X11Display, AReadySourceIsDispatchedOnThisThreadAndEndsTheWait) {
+    PipeSource source;
+    ScopedWaitSource registered(&source);
+    std::thread other([&source] { source.write(); });
+    backend_->waitEvents(-1); // no deadline: only the source can end it
+    other.join();
+    EXPECT_EQ(source.handled, 1);
+    InputEvent got;
+    EXPECT_FALSE(backend_->pollEvent(got));
+
+    // A hold of the thread serves the sources too, and lasts its whole time.
+    source.write();
+    int64_t start = backend_->clock().steadyMs();
+    backend_->sleepUntil(start + 30);
+    EXPECT_EQ(source.handled, 2);
+    EXPECT_GE(backend_->clock().steadyMs(), start + 30);
+}
+
+class X11Launch : public X11Display {
+  protected:
+    void SetUp() override {
+        startupId_ = "vexil-1 \"q\"_TIME42";
+        X11Display::SetUp();
+    }
+};
+
+TEST_F(X11Launch, TheFirstWindowEndsTheLaunchsStartupNotice) {
+    xcb_connection_t* c = look_->get();
+    uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_change_window_attributes(c, look_->root(), XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr); // the mask is in place
+    uint32_t native = backend_->createWindow(Spec("Vexil"));
+    sync();
+    EXPECT_EQ(look_->property(native, look_->atom("_NET_STARTUP_ID")), "vexil-1 \"q\"_TIME42");
+    backend_->showWindow(native);
+    std::string message;
+    xcb_atom_t begin = look_->atom("_NET_STARTUP_INFO_BEGIN"),
+               more = look_->atom("_NET_STARTUP_INFO");
+    serveUntil([&] {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            auto* m = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE &&
+                (m->type == begin || m->type == more)) {
+                message.append(reinterpret_cast<const char*>(m->data.data8), 20);
+            }
+            free(event);
+        }
+        return message.find('\0') != std::string::npos;
+    });
+    EXPECT_EQ(message.substr(0, message.find('\0')), "remove: ID=\"vexil-1 \\\"q\\\"_TIME42\"");
+    // A second window is no new launch.
+    uint32_t second = backend_->createWindow(Spec("Vexil Setup"));
+    sync();
+    EXPECT_EQ(look_->property(second, look_->atom("_NET_STARTUP_ID")), "");
+}
+
+} // namespace
+} // namespace vx::x11
