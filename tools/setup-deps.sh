@@ -5,11 +5,11 @@
 #   tools/setup-deps.sh test    that and the test tools (make test)
 #   tools/setup-deps.sh --check run|test   exit 0 when all are there, 1 when not; installs nothing
 #
-# The X11 headers are for the static SDL2 that the build makes; libsdl2-dev is the
-# fallback (cmake -DVEXIL_SYSTEM_SDL=ON). The ALSA and PulseAudio headers are for the
-# sound output, which loads libpulse and libasound when the first tune plays. Without root
-# and without sudo it prints the apt-get line to run as root; elsewhere than Debian or
-# Ubuntu it lists what is missing.
+# The XCB and xkbcommon headers are for the X11 backend; libx11-dev is for the end-to-end
+# tests' own small X clients. The ALSA and PulseAudio headers are for the sound output,
+# which loads libpulse and libasound when the first tune plays. Without root and without sudo
+# it prints the apt-get line to run as root; elsewhere than Debian or Ubuntu it lists what
+# is missing.
 set -euo pipefail
 
 check=0
@@ -21,8 +21,13 @@ set_name=${1:-test}
 
 run_packages=(
   build-essential cmake ninja-build pkg-config
-  libsdl2-dev libcairo2-dev libpango1.0-dev
-  libx11-dev libxext-dev libxrandr-dev libasound2-dev libpulse-dev
+  libcairo2-dev libpango1.0-dev
+  libxcb1-dev
+  libxcb-xkb-dev
+  libxcb-cursor-dev
+  libxkbcommon-dev
+  libxkbcommon-x11-dev
+  libasound2-dev libpulse-dev
   libatk1.0-dev
   libatk-bridge2.0-dev
   fonts-urw-base35 fonts-liberation2 fonts-dejavu-core
@@ -31,6 +36,7 @@ run_packages=(
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcups2-dev
+  libx11-dev
   xvfb xdotool openbox xclip sox poppler-utils x11-utils imagemagick
   desktop-file-utils appstream man-db dbus dunst pulseaudio pulseaudio-utils
   clang-14 libclang-rt-14-dev
@@ -42,11 +48,11 @@ test_packages=(
 )
 # Elsewhere than Debian: what each set needs, as commands and pkg-config modules.
 run_commands=(cmake ninja pkg-config c++)
-run_modules=(cairo pangocairo pangoft2 fontconfig x11 xext xrandr alsa libpulse atk atk-bridge-2.0)
+run_modules=(cairo pangocairo pangoft2 fontconfig xcb xcb-xkb xcb-cursor xkbcommon xkbcommon-x11 alsa libpulse atk atk-bridge-2.0)
 test_commands=(Xvfb xdotool openbox xclip sox pdftotext xprop convert desktop-file-validate
   appstreamcli man dbus-run-session dbus-monitor dunst dunstctl pulseaudio pactl clang++-14
   python3)
-test_modules=(gtest gmock benchmark xcb)
+test_modules=(gtest gmock benchmark x11)
 
 case "$set_name" in
   run) packages=("${run_packages[@]}") commands=("${run_commands[@]}") modules=("${run_modules[@]}") ;;

@@ -1,5 +1,5 @@
 // What the layer needs of a desktop: native top-level windows, input, the clipboard and the
-// passing of time (the loudspeaker's sound goes out through backend/audio, not here). The SDL
+// passing of time (the loudspeaker's sound goes out through backend/audio, not here). The X11
 // backend serves the real program; the headless backend serves tests with a virtual clock.
 #pragma once
 

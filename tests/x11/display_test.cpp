@@ -43,6 +43,14 @@ class XServer {
             number += c;
         }
         close(fds[0]);
+        if (number.empty()) {
+            int status = 0;
+            missing_ = waitpid(pid_, &status, WNOHANG) == pid_ && WIFEXITED(status) &&
+                       WEXITSTATUS(status) == 127;
+            if (missing_) {
+                pid_ = -1;
+            }
+        }
         if (!number.empty()) {
             display_ = ":" + number;
             setenv("DISPLAY", display_.c_str(), 1);
@@ -55,9 +63,12 @@ class XServer {
         }
     }
     bool running() const { return !display_.empty(); }
+    // Xvfb is not installed (a package build without a display server, say).
+    bool missing() const { return missing_; }
 
   private:
     pid_t pid_ = -1;
+    bool missing_ = false;
     std::string display_;
 };
 
@@ -112,6 +123,9 @@ class X11Display : public ::testing::Test {
         server_ = nullptr;
     }
     void SetUp() override {
+        if (server_->missing()) {
+            GTEST_SKIP() << "no Xvfb to run an X server";
+        }
         ASSERT_TRUE(server_->running()) << "Xvfb did not start";
         look_ = std::make_unique<Observer>();
         ASSERT_EQ(xcb_connection_has_error(look_->get()), 0) << "the observer has no connection";
