@@ -231,23 +231,55 @@ TEST_F(X11Display, AWindowCarriesItsNamesAndShowsWhatIsPresented) {
     backend_->destroyWindow(native);
 }
 
-TEST_F(X11Display, AttentionIsTheUrgencyHint) {
+// The test stands in for the window manager (it takes the root's redirection once the
+// window shows), so it hears every request the backend sends it.
+TEST_F(X11Display, AttentionGoesOutOnlyWhenItChangesAndAsksTheWindowManagerOnlyWithoutFocus) {
     uint32_t native = backend_->createWindow(Spec("Vexil"));
     backend_->showWindow(native);
     ASSERT_TRUE(serveUntil([&] { return saw(InputType::Expose); }));
-    xcb_atom_t hints = XCB_ATOM_WM_HINTS;
+    xcb_connection_t* c = look_->get();
+    uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    xcb_change_window_attributes(c, look_->root(), XCB_CW_EVENT_MASK, &redirect);
+    xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr); // in place
+    xcb_atom_t state = look_->atom("_NET_WM_STATE");
+    xcb_atom_t demands = look_->atom("_NET_WM_STATE_DEMANDS_ATTENTION");
+    // The attention requests that reached the "window manager": +1 add, -1 remove.
+    auto requests = [&] {
+        sync();
+        std::vector<int> seen;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            auto* m = reinterpret_cast<xcb_client_message_event_t*>(event);
+            if ((event->response_type & 0x7F) == XCB_CLIENT_MESSAGE && m->type == state &&
+                m->window == native && m->data.data32[1] == demands) {
+                seen.push_back(m->data.data32[0] == 1 ? 1 : -1);
+            }
+            free(event);
+        }
+        return seen;
+    };
     auto urgent = [&] {
-        std::string value = look_->property(native, hints);
+        std::string value = look_->property(native, XCB_ATOM_WM_HINTS);
         uint32_t flags = 0;
         std::memcpy(&flags, value.data(), value.size() >= 4 ? 4 : 0);
         return (flags & 256) != 0;
     };
     backend_->flashWindow(native, true);
-    sync();
-    EXPECT_TRUE(urgent());
     backend_->flashWindow(native, true); // no change: nothing sent
+    EXPECT_EQ(requests(), std::vector<int>{1});
+    EXPECT_TRUE(urgent());
     backend_->flashWindow(native, false);
-    sync();
+    EXPECT_EQ(requests(), std::vector<int>{-1});
+    EXPECT_FALSE(urgent());
+
+    // With the focus, the urgency hint alone: no state for the window manager to write.
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, native, XCB_CURRENT_TIME);
+    xcb_flush(c);
+    ASSERT_TRUE(serveUntil([&] { return saw(InputType::FocusIn); }));
+    backend_->flashWindow(native, true);
+    EXPECT_EQ(requests(), std::vector<int>{});
+    EXPECT_TRUE(urgent());
+    backend_->flashWindow(native, false);
+    EXPECT_EQ(requests(), std::vector<int>{});
     EXPECT_FALSE(urgent());
 }
 
