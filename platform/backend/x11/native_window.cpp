@@ -245,10 +245,11 @@ void NativeWindow::minimize() {
 }
 
 void NativeWindow::restore(xcb_timestamp_t time) {
-    if (!shown_ || minimized_) {
-        shown_ = true;
-        xcb_map_window(connection_.get(), id_); // a minimised window comes back when mapped
-    }
+    // Mapped again whatever the program has heard: the desktop may have minimised it a
+    // moment ago (a restore from a notification's click, say), and a minimised window comes
+    // back when mapped; for a window on show, the request changes nothing.
+    shown_ = true;
+    xcb_map_window(connection_.get(), id_);
     uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(connection_.get(), id_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     connection_.sendToRoot(id_, connection_.atom(AtomName::_NET_ACTIVE_WINDOW),
