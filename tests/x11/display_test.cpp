@@ -240,7 +240,7 @@ TEST_F(X11Display, AttentionGoesOutOnlyWhenItChangesAndAsksTheWindowManagerOnlyW
     xcb_connection_t* c = look_->get();
     uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
     xcb_change_window_attributes(c, look_->root(), XCB_CW_EVENT_MASK, &redirect);
-    xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr); // in place
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // in place
     xcb_atom_t state = look_->atom("_NET_WM_STATE");
     xcb_atom_t demands = look_->atom("_NET_WM_STATE_DEMANDS_ATTENTION");
     // The attention requests that reached the "window manager": +1 add, -1 remove.
@@ -374,7 +374,7 @@ TEST_F(X11Launch, TheFirstWindowEndsTheLaunchsStartupNotice) {
     uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(c, look_->root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
-    xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr); // the mask is in place
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // the mask is in place
     uint32_t native = backend_->createWindow(Spec("Vexil"));
     sync();
     EXPECT_EQ(look_->property(native, look_->atom("_NET_STARTUP_ID")), "vexil-1 \"q\"_TIME42");
