@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <thread>
 
@@ -359,6 +360,21 @@ TEST_F(X11Display, AReadySourceIsDispatchedOnThisThreadAndEndsTheWait) {
     backend_->sleepUntil(start + 30);
     EXPECT_EQ(source.handled, 2);
     EXPECT_GE(backend_->clock().steadyMs(), start + 30);
+}
+
+TEST_F(X11Display, ClockIsSteadyAndCalendarTimeIsReal) {
+    Clock& clock = backend_->clock();
+    int64_t a = clock.steadyUs();
+    int64_t b = clock.steadyUs();
+    EXPECT_GE(a, 0);
+    EXPECT_GE(b, a);
+    EXPECT_NEAR(static_cast<double>(clock.epochMs()),
+                static_cast<double>(std::time(nullptr)) * 1000.0, 2000.0);
+    // A time that has passed neither sleeps nor waits.
+    int64_t before = clock.steadyMs();
+    backend_->sleepUntil(0);
+    backend_->waitEvents(0);
+    EXPECT_LT(clock.steadyMs() - before, 1000);
 }
 
 class X11Launch : public X11Display {
