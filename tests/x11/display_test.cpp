@@ -6,6 +6,7 @@
 #include "gdi/gdi_internal.h"
 
 #include <cairo.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -31,6 +32,9 @@ class XServer {
         pid_ = fork();
         if (pid_ == 0) {
             close(fds[0]);
+            // Its notes on the display numbers that other servers hold are no test output.
+            int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDERR_FILENO);
             std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
                    "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
@@ -45,12 +49,12 @@ class XServer {
         }
         close(fds[0]);
         if (number.empty()) {
+            // No display came: the server ended (127 when it is not installed) or hangs.
             int status = 0;
-            missing_ = waitpid(pid_, &status, WNOHANG) == pid_ && WIFEXITED(status) &&
-                       WEXITSTATUS(status) == 127;
-            if (missing_) {
-                pid_ = -1;
-            }
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status, 0);
+            missing_ = WIFEXITED(status) && WEXITSTATUS(status) == 127;
+            pid_ = -1;
         }
         if (!number.empty()) {
             display_ = ":" + number;
