@@ -6,7 +6,7 @@
 OTHER_PID=""
 trap '[ -z "$OTHER_PID" ] || kill "$OTHER_PID" 2>/dev/null || true; e2e_cleanup' EXIT
 start_desktop
-start_vexil SDL_AUDIODRIVER=dummy
+start_vexil "$(no_alsa)"
 main=$(wait_for_window Vexil)
 
 # Another program's window, made active.

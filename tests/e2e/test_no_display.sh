@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Without a display the program says in one line on stderr that it needs an X11 display
-# (not which video drivers SDL tried) and exits with 1.
+# (not which connections it tried) and exits with 1.
 . "$(dirname "$0")/lib.sh" "$@"
 
 while read -r display shown; do

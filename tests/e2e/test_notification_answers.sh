@@ -41,7 +41,7 @@ server_up() {
 }
 poll_until 10 server_up || fail "the notification server did not start: $(cat "$E2E_TMP/dunst.log")"
 
-start_vexil SDL_AUDIODRIVER=dummy
+start_vexil "$(no_alsa)"
 main=$(wait_for_window Vexil)
 start_one_second_countdown "$main"
 box=$(wait_for_window Vexil 10 "$main")

@@ -288,6 +288,33 @@ TEST_F(X11Display, AttentionGoesOutOnlyWhenItChangesAndAsksTheWindowManagerOnlyW
     EXPECT_FALSE(urgent());
 }
 
+TEST_F(X11Display, AlwaysOnTopIsTheWindowsStateBeforeItMapsAndARequestAfter) {
+    uint32_t native = backend_->createWindow(Spec("Vexil Help"));
+    xcb_atom_t above = look_->atom("_NET_WM_STATE_ABOVE");
+    backend_->setAlwaysOnTop(native, true);
+    sync();
+    std::string state = look_->property(native, look_->atom("_NET_WM_STATE"));
+    EXPECT_EQ(state, std::string(reinterpret_cast<const char*>(&above), 4));
+    backend_->showWindow(native);
+    ASSERT_TRUE(serveUntil([&] { return saw(InputType::Expose); }));
+    xcb_connection_t* c = look_->get();
+    uint32_t redirect = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+    xcb_change_window_attributes(c, look_->root(), XCB_CW_EVENT_MASK, &redirect);
+    free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // in place
+    backend_->setAlwaysOnTop(native, false);
+    backend_->setAlwaysOnTop(native, false); // no change: nothing sent
+    sync();
+    int removals = 0;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+        auto* m = reinterpret_cast<xcb_client_message_event_t*>(event);
+        removals += (event->response_type & 0x7F) == XCB_CLIENT_MESSAGE &&
+                    m->type == look_->atom("_NET_WM_STATE") && m->data.data32[0] == 0 &&
+                    m->data.data32[1] == above;
+        free(event);
+    }
+    EXPECT_EQ(removals, 1);
+}
+
 TEST_F(X11Display, TheClipboardIsServedAsUtf8AndAsLatin1) {
     backend_->setClipboardText("5\x80 caf\xE9\r\nend");
     sync();

@@ -124,15 +124,14 @@ NativeWindow::NativeWindow(const Connection& connection, const WindowContext& co
     connection_.setAtoms(id_, AtomName::_NET_WM_WINDOW_TYPE,
                          {atom(dialog ? AtomName::_NET_WM_WINDOW_TYPE_DIALOG
                                       : AtomName::_NET_WM_WINDOW_TYPE_NORMAL)});
-    std::vector<xcb_atom_t> states;
     if (spec.alwaysOnTop) {
-        states.push_back(atom(AtomName::_NET_WM_STATE_ABOVE));
+        states_.push_back(atom(AtomName::_NET_WM_STATE_ABOVE));
     }
     if (!spec.hasFrame && owner != XCB_WINDOW_NONE) {
-        states.push_back(atom(AtomName::_NET_WM_STATE_SKIP_TASKBAR));
+        states_.push_back(atom(AtomName::_NET_WM_STATE_SKIP_TASKBAR));
     }
-    if (!states.empty()) {
-        connection_.setAtoms(id_, AtomName::_NET_WM_STATE, states);
+    if (!states_.empty()) {
+        connection_.setAtoms(id_, AtomName::_NET_WM_STATE, states_);
     }
     if (owner != XCB_WINDOW_NONE) {
         connection_.setProperty(id_, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, &owner, 1);
@@ -254,6 +253,26 @@ void NativeWindow::restore(xcb_timestamp_t time) {
     xcb_configure_window(connection_.get(), id_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
     connection_.sendToRoot(id_, connection_.atom(AtomName::_NET_ACTIVE_WINDOW),
                            {kSourceApplication, time, XCB_WINDOW_NONE, 0, 0});
+}
+
+void NativeWindow::setAbove(bool on) {
+    xcb_atom_t above = connection_.atom(AtomName::_NET_WM_STATE_ABOVE);
+    auto it = std::find(states_.begin(), states_.end(), above);
+    if ((it != states_.end()) == on) {
+        return;
+    }
+    if (on) {
+        states_.push_back(above);
+    } else {
+        states_.erase(it);
+    }
+    if (!shown_) {
+        // Before it maps, the window manager reads the property itself.
+        connection_.setAtoms(id_, AtomName::_NET_WM_STATE, states_);
+        return;
+    }
+    connection_.sendToRoot(id_, connection_.atom(AtomName::_NET_WM_STATE),
+                           {on ? kStateAdd : kStateRemove, above, 0, kSourceApplication, 0});
 }
 
 void NativeWindow::setAttention(bool on) {

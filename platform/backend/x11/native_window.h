@@ -55,6 +55,8 @@ class NativeWindow {
     void hide();
     void minimize();
     void restore(xcb_timestamp_t time);
+    // Keeps the window above all others, or lets it go back among them.
+    void setAbove(bool on);
     // Sets or clears the attention state; a request only when it changes.
     void setAttention(bool on);
     void present(const gdi::Surface& surface, int x, int y, int w, int h);
@@ -98,10 +100,11 @@ class NativeWindow {
     bool reparented_ = false;
     bool focused_ = false;
     bool attention_ = false;
-    bool stateSent_ = false;    // _NET_WM_STATE_DEMANDS_ATTENTION was asked for
-    bool presented_ = false;    // the window holds the layer's pixels
-    uint32_t hints_[9] = {};    // WM_HINTS as last sent
-    std::vector<uint8_t> rows_; // a rectangle's pixels for one request
+    std::vector<xcb_atom_t> states_; // _NET_WM_STATE as the window is made (before it maps)
+    bool stateSent_ = false;         // _NET_WM_STATE_DEMANDS_ATTENTION was asked for
+    bool presented_ = false;         // the window holds the layer's pixels
+    uint32_t hints_[9] = {};         // WM_HINTS as last sent
+    std::vector<uint8_t> rows_;      // a rectangle's pixels for one request
 };
 
 } // namespace vx::x11

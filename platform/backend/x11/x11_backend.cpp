@@ -517,6 +517,12 @@ void X11Backend::flashWindow(uint32_t native, bool on) {
     }
 }
 
+void X11Backend::setAlwaysOnTop(uint32_t native, bool on) {
+    if (NativeWindow* window = find(native)) {
+        window->setAbove(on);
+    }
+}
+
 void X11Backend::present(uint32_t native, const gdi::Surface& surface, int x, int y, int w, int h) {
     if (NativeWindow* window = find(native)) {
         window->present(surface, x, y, w, h);

@@ -64,6 +64,7 @@ class X11Backend : public Backend {
     void minimizeWindow(uint32_t native) override;
     void restoreWindow(uint32_t native) override;
     void flashWindow(uint32_t native, bool on) override;
+    void setAlwaysOnTop(uint32_t native, bool on) override;
     void present(uint32_t native, const gdi::Surface& surface, int x, int y, int w, int h) override;
 
     void setClipboardText(const std::string& text) override;
