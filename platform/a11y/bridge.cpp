@@ -140,7 +140,12 @@ using BridgeCleanup = void (*)();
 } // namespace
 
 struct Accessibility::Bridge final : WaitSource {
-    enum class State { Unasked, Off, On };
+    enum class State {
+        Unasked,  // before the program's first wait
+        Off,      // no session bus, or the user turned it off
+        Watching, // no accessibility bus wants the program yet: told when one does
+        On,       // the bridge runs
+    };
 
     ~Bridge() override {
         if (state == State::On) {
@@ -152,7 +157,11 @@ struct Accessibility::Bridge final : WaitSource {
 
     void prepare(std::vector<pollfd>& fds, int64_t& timeoutMs) override {
         if (state == State::Unasked) {
-            state = start() ? State::On : State::Off;
+            begin();
+        }
+        if (state == State::Watching) {
+            fds.push_back({watch->fd(), POLLIN, 0});
+            return;
         }
         if (state != State::On) {
             return;
@@ -178,6 +187,12 @@ struct Accessibility::Bridge final : WaitSource {
     }
 
     bool dispatch(const pollfd* fds, size_t count) override {
+        if (state == State::Watching) {
+            if (count == 1 && fds[0].revents) {
+                watched();
+            }
+            return false;
+        }
         if (!std::exchange(prepared, false)) {
             return false;
         }
@@ -192,10 +207,46 @@ struct Accessibility::Bridge final : WaitSource {
         return true;
     }
 
-    bool start() {
-        if (ProbeAccessibilityBus() != Probe::On) {
-            return false;
+    // At the first wait: the bus is asked for, and watched where it does not want us yet.
+    void begin() {
+        state = State::Off;
+        if (TurnedOff()) {
+            return;
         }
+        if (NamedBus()) {
+            state = start() ? State::On : State::Off;
+            return;
+        }
+        watch = BusWatch::Open();
+        if (!watch) {
+            return;
+        }
+        state = State::Watching;
+        if (watch->ask() == Probe::On) {
+            enable();
+        }
+    }
+
+    // The session bus told a change of the accessibility bus.
+    void watched() {
+        bool gone = false;
+        bool changed = watch->changed(&gone);
+        if (changed && watch->ask() == Probe::On) {
+            enable();
+        } else if (gone) {
+            watch.reset();
+            state = State::Off;
+        }
+    }
+
+    void enable() {
+        if (start()) {
+            state = State::On;
+            watch.reset();
+        }
+    }
+
+    bool start() {
         void* library = dlopen("libatk-bridge-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library) {
             return false;
@@ -220,6 +271,7 @@ struct Accessibility::Bridge final : WaitSource {
     }
 
     State state = State::Unasked;
+    std::unique_ptr<BusWatch> watch;
     std::unique_ptr<Tree> tree;
     BridgeCleanup cleanup = nullptr;
     GMainContext* context = nullptr;

@@ -7,12 +7,14 @@
 
 #include "kernel/unique_fd.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -21,6 +23,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace vx::a11y {
@@ -264,9 +267,8 @@ bool BooleanOf(const Answer& a) {
 
 class Connection {
   public:
-    explicit Connection(Clock::time_point deadline) : deadline_(deadline) {}
-
     bool open(const std::string& address) {
+        deadline_ = Clock::now() + std::chrono::milliseconds(kProbeLimitMs);
         sockaddr_un sa{};
         sa.sun_family = AF_UNIX;
         socklen_t length = 0;
@@ -317,19 +319,20 @@ class Connection {
         if (line.compare(0, 3, "OK ") != 0 || line.size() != line.find("\r\n") + 2) {
             return false;
         }
-        return send("BEGIN\r\n") && call(1, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                         "org.freedesktop.DBus", "Hello", {})
-                                        .has_value();
+        return send("BEGIN\r\n") && callBus("Hello", {}).has_value();
     }
 
-    std::optional<Answer> call(uint32_t serial, const char* destination, const char* path,
-                               const char* interface, const char* member,
-                               const std::vector<std::string>& args) {
+    // A method call, answered within the probe's time limit. Signals that arrive meanwhile
+    // are counted.
+    std::optional<Answer> call(const char* destination, const char* path, const char* interface,
+                               const char* member, const std::vector<std::string>& args) {
+        deadline_ = std::max(deadline_, Clock::now() + std::chrono::milliseconds(kProbeLimitMs));
+        uint32_t serial = nextSerial_++;
         if (!send(Message(serial, destination, path, interface, member, args).bytes())) {
             return std::nullopt;
         }
         for (;;) {
-            auto answer = nextMessage();
+            auto answer = nextMessage(true);
             if (!answer) {
                 return std::nullopt;
             }
@@ -338,6 +341,32 @@ class Connection {
             }
         }
     }
+    std::optional<Answer> callBus(const char* member, const std::vector<std::string>& args) {
+        return call("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", member,
+                    args);
+    }
+
+    // Takes what has arrived without waiting; false once the bus is gone.
+    bool drain() {
+        for (;;) {
+            char buffer[4096];
+            ssize_t n = recv(fd_.get(), buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0) {
+                pending_.append(buffer, static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+                break;
+            }
+            return false;
+        }
+        while (nextMessage(false)) {
+        }
+        return pending_.size() <= kMaxMessage;
+    }
+    // Signals seen since the last look.
+    unsigned takeSignals() { return std::exchange(signals_, 0); }
+    int fd() const { return fd_.get(); }
 
   private:
     bool wait(short events) {
@@ -381,16 +410,17 @@ class Connection {
             return false;
         }
     }
-    bool fill(size_t size) {
+    // Waits for `size` bytes, or when `wait` is false, only looks whether they are there.
+    bool fill(size_t size, bool wait) {
         while (pending_.size() < size) {
-            if (size > kMaxMessage || !receiveSome(pending_)) {
+            if (size > kMaxMessage || !wait || !receiveSome(pending_)) {
                 return false;
             }
         }
         return true;
     }
-    std::optional<Answer> nextMessage() {
-        if (!fill(16) || pending_[0] != 'l') {
+    std::optional<Answer> nextMessage(bool wait) {
+        if (!fill(16, wait) || pending_[0] != 'l') {
             return std::nullopt;
         }
         Reader fixed(pending_);
@@ -400,17 +430,23 @@ class Connection {
         uint32_t fieldsLength = *fixed.uint32();
         size_t fieldsEnd = 16 + static_cast<size_t>(fieldsLength);
         size_t total = (fieldsEnd + 7) / 8 * 8 + bodyLength;
-        if (fieldsLength > kMaxMessage || bodyLength > kMaxMessage || !fill(total)) {
+        if (fieldsLength > kMaxMessage || bodyLength > kMaxMessage || !fill(total, wait)) {
             return std::nullopt;
         }
         std::string message = pending_.substr(0, total);
         pending_.erase(0, total);
-        return ParseAnswer(message, fieldsEnd);
+        auto answer = ParseAnswer(message, fieldsEnd);
+        if (answer && answer->type == 4) {
+            ++signals_;
+        }
+        return answer;
     }
 
     Clock::time_point deadline_;
     kernel::UniqueFd fd_;
     std::string pending_;
+    uint32_t nextSerial_ = 1;
+    unsigned signals_ = 0;
 };
 
 } // namespace
@@ -429,40 +465,86 @@ std::string SessionBusAddress() {
     return {};
 }
 
-Probe ProbeAccessibilityBus() {
-    const char* off = std::getenv("NO_AT_BRIDGE");
-    if (off && std::string(off) == "1") {
-        return Probe::Off;
-    }
-    const char* named = std::getenv("AT_SPI_BUS_ADDRESS");
-    if (named && *named) {
-        return Probe::On;
-    }
+struct BusWatch::Impl {
+    Connection bus;
+};
+
+BusWatch::BusWatch() : impl_(std::make_unique<Impl>()) {}
+BusWatch::~BusWatch() = default;
+
+std::unique_ptr<BusWatch> BusWatch::Open() {
     std::string session = SessionBusAddress();
     if (session.empty()) {
-        return Probe::Off;
+        return nullptr;
     }
-    Connection bus(Clock::now() + std::chrono::milliseconds(kProbeLimitMs));
+    auto watch = std::unique_ptr<BusWatch>(new BusWatch());
+    Connection& bus = watch->impl_->bus;
     // Of several addresses, the first one the probe can use.
-    std::string first = session.substr(0, session.find(';'));
-    if (!bus.open(first)) {
-        return Probe::Off;
+    if (!bus.open(session.substr(0, session.find(';')))) {
+        return nullptr;
     }
-    auto owned = bus.call(2, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                          "org.freedesktop.DBus", "NameHasOwner", {"org.a11y.Bus"});
+    // Told when the accessibility bus comes or goes, and when it is enabled.
+    const char* rules[] = {
+        "type='signal',sender='org.freedesktop.DBus',interface='org.freedesktop.DBus',"
+        "member='NameOwnerChanged',arg0='org.a11y.Bus'",
+        "type='signal',interface='org.freedesktop.DBus.Properties',member='PropertiesChanged',"
+        "path='/org/a11y/bus',arg0='org.a11y.Status'",
+    };
+    for (const char* rule : rules) {
+        auto added = bus.callBus("AddMatch", {rule});
+        if (!added || added->type != 2) {
+            return nullptr;
+        }
+    }
+    bus.takeSignals();
+    return watch;
+}
+
+Probe BusWatch::ask() {
+    Connection& bus = impl_->bus;
+    auto owned = bus.callBus("NameHasOwner", {"org.a11y.Bus"});
     if (!owned || !BooleanOf(*owned)) {
         return Probe::Off;
     }
     const char* props = "org.freedesktop.DBus.Properties";
-    uint32_t serial = 3;
     for (const char* property : {"IsEnabled", "ScreenReaderEnabled"}) {
-        auto enabled = bus.call(serial++, "org.a11y.Bus", "/org/a11y/bus", props, "Get",
-                                {"org.a11y.Status", property});
+        auto enabled =
+            bus.call("org.a11y.Bus", "/org/a11y/bus", props, "Get", {"org.a11y.Status", property});
         if (enabled && BooleanOf(*enabled)) {
             return Probe::On;
         }
     }
     return Probe::BusIdle;
+}
+
+int BusWatch::fd() const {
+    return impl_->bus.fd();
+}
+
+bool BusWatch::changed(bool* gone) {
+    *gone = !impl_->bus.drain();
+    return impl_->bus.takeSignals() > 0;
+}
+
+bool TurnedOff() {
+    const char* off = std::getenv("NO_AT_BRIDGE");
+    return off && std::string(off) == "1";
+}
+
+bool NamedBus() {
+    const char* named = std::getenv("AT_SPI_BUS_ADDRESS");
+    return named && *named;
+}
+
+Probe ProbeAccessibilityBus() {
+    if (TurnedOff()) {
+        return Probe::Off;
+    }
+    if (NamedBus()) {
+        return Probe::On;
+    }
+    auto watch = BusWatch::Open();
+    return watch ? watch->ask() : Probe::Off;
 }
 
 } // namespace vx::a11y

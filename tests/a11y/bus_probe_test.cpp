@@ -1,6 +1,6 @@
 // Asking for the accessibility bus over a real session bus of the test's own, with the
-// desktop's bus launcher: nothing is started by the question, and the answer follows
-// whether the accessibility bus runs and is enabled.
+// desktop's bus launcher: nothing is started by the question, the answer follows whether
+// the accessibility bus runs and is enabled, and the watch is told when that changes.
 #include "a11y/bus_probe.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,6 +105,23 @@ TEST(AccessibilityBusProbe, TellsARunningBusFromAnEnabledOneWithoutStartingIt) {
     // launcher is activatable on a desktop's bus).
     EXPECT_EQ(ProbeAccessibilityBus(), Probe::Off);
     EXPECT_FALSE(owned());
+    auto watch = BusWatch::Open();
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(watch->ask(), Probe::Off);
+    // Told of each change: true once the watch's socket brought one, within a limit.
+    auto toldChange = [&] {
+        bool gone = false;
+        for (int i = 0; i < 200; ++i) {
+            pollfd p{watch->fd(), POLLIN, 0};
+            if (poll(&p, 1, 25) == 1 && watch->changed(&gone)) {
+                return true;
+            }
+            if (gone) {
+                return false;
+            }
+        }
+        return false;
+    };
 
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -118,8 +136,12 @@ TEST(AccessibilityBusProbe, TellsARunningBusFromAnEnabledOneWithoutStartingIt) {
     }
     ASSERT_TRUE(owned());
     EXPECT_EQ(ProbeAccessibilityBus(), Probe::BusIdle);
+    EXPECT_TRUE(toldChange()); // the launcher took its name
+    EXPECT_EQ(watch->ask(), Probe::BusIdle);
     Shell(send + "--dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set "
                  "string:org.a11y.Status string:IsEnabled variant:boolean:true");
+    EXPECT_TRUE(toldChange()); // a screen reader enabled it
+    EXPECT_EQ(watch->ask(), Probe::On);
     EXPECT_EQ(ProbeAccessibilityBus(), Probe::On);
 
     kill(child, SIGTERM);

@@ -235,10 +235,11 @@ start_one_second_countdown() {
     key "$main" s
 }
 
-# start_a11y_bus: a private session bus with an accessibility bus on it, as a desktop with
-# a screen reader has: at-spi-bus-launcher (which starts the registry daemon on the first
-# request), enabled as a screen reader enables it. Exports DBUS_SESSION_BUS_ADDRESS and an
-# XDG_RUNTIME_DIR of the test's own, where the accessibility bus's socket goes.
+# start_a11y_bus [--disabled]: a private session bus with an accessibility bus on it, as a
+# desktop with a screen reader has: at-spi-bus-launcher (which starts the registry daemon
+# on the first request), enabled as a screen reader enables it (--disabled: not yet, see
+# enable_a11y_bus). Exports DBUS_SESSION_BUS_ADDRESS and an XDG_RUNTIME_DIR of the test's
+# own, where the accessibility bus's socket goes.
 start_a11y_bus() {
     local launcher info
     for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher ""; do
@@ -255,9 +256,15 @@ start_a11y_bus() {
     GSETTINGS_BACKEND=memory "$launcher" --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
     E2E_MORE_PIDS="$! $E2E_MORE_PIDS"
     poll_until 20 a11y_bus_owned || fail "the accessibility bus did not start"
+    [ "${1:-}" = --disabled ] || enable_a11y_bus
+}
+
+# As a screen reader does when it starts.
+enable_a11y_bus() {
     dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus \
         org.freedesktop.DBus.Properties.Set \
-        string:org.a11y.Status string:IsEnabled variant:boolean:true || fail "cannot enable it"
+        string:org.a11y.Status string:IsEnabled variant:boolean:true >/dev/null ||
+        fail "cannot enable the accessibility bus"
 }
 
 a11y_bus_owned() {

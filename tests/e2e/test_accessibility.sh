@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# What a screen reader sees on the accessibility bus (pyatspi): the trees of the main
+# What a screen reader sees on the accessibility bus (pyatspi), enabled after the program
+# started as when a screen reader starts later: the trees of the main
 # window in its three run modes, Setup, About, a message box and Save Split Times against
 # tests/e2e/a11y/*.txt; a countdown set through the editable text and started by the Start
 # button's action alone; the remaining time read through the text interface; the alarm
@@ -7,7 +8,7 @@
 . "$(dirname "$0")/lib.sh" "$@"
 EXPECTED="$E2E_DIR/a11y"
 start_desktop
-start_a11y_bus
+start_a11y_bus --disabled
 
 # The Save dialog lists the current directory: one of the test's own.
 mkdir -p "$E2E_TMP/work"
@@ -16,6 +17,8 @@ cd "$E2E_TMP/work"
 export VEXIL_A11Y_WORK="$E2E_TMP/work" # shown as <work> in the trees
 start_vexil
 main=$(wait_for_window Vexil)
+# A screen reader that starts after the program still finds it.
+enable_a11y_bus
 poll_until 20 a11y app || fail "the program is not on the accessibility bus"
 
 # tree_is WINDOW NAME: the tree of the window named WINDOW is a11y/NAME.txt.
