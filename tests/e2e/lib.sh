@@ -343,9 +343,11 @@ program_stream() {
 }
 
 # heard TUNE FILE: whether the recording holds at least one repetition of TUNE (as for
-# measure_tones.py), at its pitches, with loose timing.
+# measure_tones.py): its tones in order at their pitches, each onset within a quarter of a
+# second of its place (the timing is the alarm sound test's to check; here the program may
+# have just reconnected to a server that just started, on a busy machine).
 heard() {
-    python3 "$E2E_DIR/measure_tones.py" "$2" 48000 "$1" --onset-ms 50 --freq-pct 0.5 \
+    python3 "$E2E_DIR/measure_tones.py" "$2" 48000 "$1" --onset-ms 250 --freq-pct 0.5 \
         >"$2.txt" 2>&1
 }
 
