@@ -321,6 +321,12 @@ gboolean DoAction(AtkAction* action, gint i) {
     case NodeKind::Menu:
     case NodeKind::MenuItem:
         return DoMenuAction(*node);
+    case NodeKind::Link:
+        if (!Enabled(node->hwnd)) {
+            return FALSE;
+        }
+        FollowHelpLink(node->hwnd, node->index);
+        return TRUE;
     case NodeKind::Window:
         break;
     default:
@@ -933,6 +939,8 @@ unsigned InterfacesOf(const Node& node) {
         return kComponent;
     case NodeKind::Menu:
     case NodeKind::MenuItem:
+        return kAction;
+    case NodeKind::Link:
         return kAction;
     case NodeKind::Window:
         break;

@@ -3,6 +3,8 @@
 #include "controls/listbox_internal.h"
 #include "core/program.h"
 #include "gdi/drawn_text.h"
+#include "help/help_engine.h"
+#include "help/help_viewer.h"
 #include "kernel/codepage.h"
 #include "user/boxlog.h"
 #include "user/menu_data.h"
@@ -182,6 +184,23 @@ void Emit(AtkObject* object, const char* signal) {
 
 } // namespace
 
+const help::Viewer* HelpViewerOf(HWND hwnd) {
+    const help::Viewer* viewer = help::ActiveViewer();
+    return viewer && hwnd && viewer->topicView() == hwnd ? viewer : nullptr;
+}
+
+void FollowHelpLink(HWND hwnd, int index) {
+    const help::Viewer* viewer = HelpViewerOf(hwnd);
+    if (!viewer) {
+        return;
+    }
+    auto reading = viewer->reading();
+    if (index >= 0 && static_cast<size_t>(index) < reading.links.size()) {
+        // The one viewer, as the program's own call to it would reach it.
+        help::ActiveViewer()->followLink(reading.links[static_cast<size_t>(index)].hotspot);
+    }
+}
+
 Tree::Tree() : app_(std::make_unique<Node>()) {
     app_->kind = NodeKind::App;
     app_->object = MakeObject(app_.get(), this);
@@ -223,9 +242,8 @@ Node* Tree::nodeFor(NodeKind kind, HWND hwnd, HMENU menu, int index, Node* paren
     probe.menu = menu;
     probe.index = index;
     if (kind == NodeKind::Window) {
-        Window* w = FindWindowObject(hwnd);
-        probe.window = w;
-        probe.mapping = MapWindow(FactsOf(w));
+        probe.window = FindWindowObject(hwnd);
+        probe.mapping = mappingOf(probe);
     }
     Key key = keyOf(probe);
     auto it = nodes_.find(key);
@@ -280,12 +298,20 @@ std::vector<Node*> Tree::childrenNow(Node* node) {
     }
     case NodeKind::ListItem:
     case NodeKind::MenuItem:
+    case NodeKind::Link:
         return out;
     case NodeKind::Window:
         break;
     }
     Window* w = FindWindowObject(node->hwnd);
     if (!w) {
+        return out;
+    }
+    if (const help::Viewer* viewer = HelpViewerOf(node->hwnd)) {
+        size_t links = viewer->reading().links.size();
+        for (size_t i = 0; i < links; ++i) {
+            out.push_back(nodeFor(NodeKind::Link, node->hwnd, HMENU(), static_cast<int>(i), node));
+        }
         return out;
     }
     if (node->mapping.shape == Shape::List) {
@@ -600,7 +626,34 @@ Mapping Tree::mappingOf(const Node& node) const {
             m.states.push_back(ATK_STATE_DEFUNCT);
             return m;
         }
+        if (HelpViewerOf(node.hwnd)) {
+            // The help topic: a document that reads its text, with its jumps as links.
+            Mapping doc = MapWindow(FactsOf(w));
+            doc.role = ATK_ROLE_DOCUMENT_FRAME;
+            doc.shape = Shape::Label;
+            doc.name.clear();
+            doc.states.push_back(ATK_STATE_READ_ONLY);
+            doc.states.push_back(ATK_STATE_MULTI_LINE);
+            return doc;
+        }
         return MapWindow(FactsOf(w));
+    case NodeKind::Link: {
+        m.role = ATK_ROLE_LINK;
+        const help::Viewer* viewer = HelpViewerOf(node.hwnd);
+        if (!viewer) {
+            return m;
+        }
+        auto reading = viewer->reading();
+        if (static_cast<size_t>(node.index) < reading.links.size()) {
+            m.name = Trimmed(reading.links[static_cast<size_t>(node.index)].text);
+        }
+        m.states.push_back(ATK_STATE_ENABLED);
+        m.states.push_back(ATK_STATE_SENSITIVE);
+        m.states.push_back(ATK_STATE_FOCUSABLE);
+        addShowing(topShowing);
+        m.actions = {"click"};
+        return m;
+    }
     case NodeKind::ComboList: {
         m.role = ATK_ROLE_LIST;
         bool dropped = w && SendMessage(node.hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
@@ -725,6 +778,9 @@ std::string Tree::textOf(const Node& node) const {
         return text;
     }
     case NodeKind::Window: {
+        if (const help::Viewer* viewer = HelpViewerOf(node.hwnd)) {
+            return viewer->reading().text;
+        }
         Mapping m = mappingOf(node);
         if (m.shape == Shape::Text) {
             return WindowText(node.hwnd);

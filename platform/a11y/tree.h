@@ -16,6 +16,10 @@
 #include <tuple>
 #include <vector>
 
+namespace vx::help {
+class Viewer;
+}
+
 namespace vx::a11y {
 
 enum class NodeKind {
@@ -26,6 +30,7 @@ enum class NodeKind {
     MenuBar,
     Menu,     // a menu item that opens a menu
     MenuItem, // a command or a separator
+    Link,     // a jump of the help topic shown
 };
 
 struct Node {
@@ -97,6 +102,10 @@ class Tree {
 
 // The node of an object of ours; null for a node that is gone.
 Node* NodeOf(AtkObject* object);
+// The help window's topic view and what it reads, when hwnd is it.
+const help::Viewer* HelpViewerOf(HWND hwnd);
+void FollowHelpLink(HWND hwnd, int index);
+
 // Makes the ATK object of a node (its type has the interfaces of its shape).
 AtkObject* MakeObject(Node* node, Tree* tree);
 // The node is gone: the object answers nothing more and is told defunct.

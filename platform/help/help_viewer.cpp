@@ -657,6 +657,44 @@ void Viewer::history() {
     }
 }
 
+const char* Viewer::TopicClass() {
+    return kViewClass;
+}
+
+Viewer::Reading Viewer::reading() const {
+    Reading r;
+    std::vector<int> starts(layout_.hotspots.size(), -1), ends(layout_.hotspots.size(), -1);
+    for (const Line& line : layout_.lines) {
+        int right = -1; // where the piece before ends
+        for (const Piece& piece : line.pieces) {
+            // Pieces apart on the line are words apart.
+            if (right >= 0 && piece.x > right && !r.text.empty() && r.text.back() != ' ' &&
+                !piece.text.empty() && piece.text.front() != ' ') {
+                r.text += ' ';
+            }
+            if (piece.hotspot >= 0 && static_cast<size_t>(piece.hotspot) < starts.size()) {
+                auto h = static_cast<size_t>(piece.hotspot);
+                if (starts[h] < 0) {
+                    starts[h] = static_cast<int>(r.text.size());
+                }
+                ends[h] = static_cast<int>(r.text.size() + piece.text.size());
+            }
+            r.text += piece.text;
+            right = piece.x + piece.width;
+        }
+        r.text += '\n';
+    }
+    for (size_t h = 0; h < starts.size(); ++h) {
+        if (starts[h] >= 0) {
+            r.links.push_back({starts[h], ends[h],
+                               r.text.substr(static_cast<size_t>(starts[h]),
+                                             static_cast<size_t>(ends[h] - starts[h])),
+                               static_cast<int>(h)});
+        }
+    }
+    return r;
+}
+
 void Viewer::copy() {
     if (const Topic* t = current()) {
         CopyToClipboard(frame_, PlainText(*t));

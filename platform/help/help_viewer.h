@@ -67,6 +67,24 @@ class Viewer {
     void setOnTop(bool onTop);
     bool onTop() const { return onTop_; }
 
+    // What a screen reader reads of the topic shown: the text of its lines (each ended by
+    // '\n') and the place of each jump in it.
+    struct Reading {
+        struct Link {
+            int start = 0, end = 0; // offsets in `text`
+            std::string text;
+            int hotspot = 0; // for followLink
+        };
+        std::string text;
+        std::vector<Link> links; // in the order of the hotspots
+    };
+    Reading reading() const;
+    // Follows a jump of the topic shown, as a click on it does.
+    void followLink(int index) { follow(index); }
+    HWND topicView() const { return view_; }
+    // The class of the topic view.
+    static const char* TopicClass();
+
     // Messages of the frame and of the topic view, passed on from their window procedures.
     LRESULT frameMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT viewMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -272,3 +272,42 @@ TEST_F(AccessibleTreeTest, TextsTheWindowDrawsNameTheControlsBesideThem) {
 
 } // namespace
 } // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+// The help window's topic is a document that reads its text, its jumps links that follow
+// them when clicked.
+TEST_F(AccessibleTreeTest, TheHelpTopicIsADocumentWithItsJumpsAsLinks) {
+    start();
+    h->key(VK_F1);
+    HWND frame = h->findWindow("Vexil Help");
+    ASSERT_TRUE(frame);
+    tree = std::make_unique<Tree>();
+    tree->sync();
+    AtkObject* doc = objectOf(h->findChild(frame, 10));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(atk_object_get_role(doc), ATK_ROLE_DOCUMENT_FRAME);
+    auto firstLine = [&] {
+        gchar* text = atk_text_get_text(ATK_TEXT(doc), 0, -1);
+        std::string all = text ? text : "";
+        g_free(text);
+        return all.substr(0, all.find('\n'));
+    };
+    EXPECT_EQ(firstLine(), "Vexil Help Contents");
+    ASSERT_GT(atk_object_get_n_accessible_children(doc), 0);
+    AtkObject* link = atk_object_ref_accessible_child(doc, 0);
+    g_object_unref(link);
+    EXPECT_EQ(atk_object_get_role(link), ATK_ROLE_LINK);
+    std::string target = atk_object_get_name(link);
+    EXPECT_FALSE(target.empty());
+    EXPECT_STREQ(atk_action_get_name(ATK_ACTION(link), 0), "click");
+    EXPECT_TRUE(atk_action_do_action(ATK_ACTION(link), 0));
+    h->idle();
+    tree->sync();
+    EXPECT_EQ(firstLine(), text(h->findChild(frame, 10))); // the topic it leads to
+    EXPECT_NE(firstLine(), "Vexil Help Contents");
+}
+
+} // namespace
+} // namespace vxtest
