@@ -342,8 +342,21 @@ TEST_F(X11Display, TheClipboardIsServedAsUtf8AndAsLatin1) {
     EXPECT_EQ(type, look_->atom("UTF8_STRING"));
     EXPECT_EQ(fetch(XCB_ATOM_STRING, &type), "5? caf\xE9\nend");
     EXPECT_EQ(type, XCB_ATOM_STRING);
-    EXPECT_EQ(fetch(look_->atom("TARGETS"), &type).size(), 5 * 4u);
+    EXPECT_EQ(fetch(look_->atom("TARGETS"), &type).size(), 6 * 4u);
     EXPECT_EQ(fetch(look_->atom("PIXMAP"), &type), "(refused)");
+    // Several forms at once, as clipboard managers ask: a form there is not is marked None.
+    xcb_atom_t first = look_->atom("VX_FIRST"), second = look_->atom("VX_SECOND");
+    xcb_atom_t pairs[] = {look_->atom("UTF8_STRING"), first, look_->atom("PIXMAP"), second};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, transfer, look_->atom("ATOM_PAIR"), 32,
+                        4, pairs);
+    ASSERT_NE(fetch(look_->atom("MULTIPLE"), &type), "(refused)");
+    EXPECT_EQ(look_->property(requestor, first), "5\xE2\x82\xAC caf\xC3\xA9\nend");
+    std::string answered = look_->property(requestor, transfer);
+    ASSERT_EQ(answered.size(), 16u);
+    xcb_atom_t marked[4];
+    std::memcpy(marked, answered.data(), 16);
+    EXPECT_EQ(marked[1], first);
+    EXPECT_EQ(marked[3], xcb_atom_t{XCB_ATOM_NONE});
     // The program reads back its own text without asking the server.
     EXPECT_EQ(backend_->clipboardText(), "5\x80 caf\xE9\r\nend");
 }

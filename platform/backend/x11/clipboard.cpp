@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace vx::x11 {
@@ -56,31 +57,67 @@ bool Clipboard::handle(const xcb_generic_event_t* event) {
     }
 }
 
+bool Clipboard::convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property) {
+    auto is = [&](AtomName name) { return target == connection_.atom(name); };
+    // Room for the property's bytes in one request (the text of a timer is far less).
+    size_t room = connection_.maxRequestBytes() > 64 ? connection_.maxRequestBytes() - 64 : 0;
+    if (is(AtomName::TARGETS)) {
+        std::vector<xcb_atom_t> targets = {connection_.atom(AtomName::TARGETS),
+                                           connection_.atom(AtomName::MULTIPLE),
+                                           connection_.atom(AtomName::TIMESTAMP),
+                                           connection_.atom(AtomName::UTF8_STRING),
+                                           XCB_ATOM_STRING,
+                                           connection_.atom(AtomName::TEXT)};
+        connection_.setProperty(requestor, property, XCB_ATOM_ATOM, 32, targets.data(),
+                                targets.size());
+    } else if (is(AtomName::TIMESTAMP)) {
+        connection_.setProperty(requestor, property, XCB_ATOM_INTEGER, 32, &ownedSince_, 1);
+    } else if ((is(AtomName::UTF8_STRING) || is(AtomName::TEXT)) && utf8_.size() <= room) {
+        connection_.setUtf8(requestor, property, utf8_);
+    } else if (target == XCB_ATOM_STRING && latin1_.size() <= room) {
+        connection_.setProperty(requestor, property, XCB_ATOM_STRING, 8, latin1_.data(),
+                                latin1_.size());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool Clipboard::convertMultiple(xcb_window_t requestor, xcb_atom_t property) {
+    // The requestor's property holds pairs of a target and the property to put it in; a
+    // pair that cannot be served gets None for its property (ICCCM). Clipboard managers
+    // fetch every form at once this way.
+    auto list = connection_.readProperty(requestor, property, XCB_ATOM_ANY, 32);
+    if (!list || list->size() < 8) {
+        return false;
+    }
+    std::vector<xcb_atom_t> pairs(list->size() / 8 * 2);
+    std::memcpy(pairs.data(), list->data(), pairs.size() * 4);
+    bool changed = false;
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
+        bool nested = pairs[i] == connection_.atom(AtomName::MULTIPLE);
+        if (pairs[i + 1] == XCB_ATOM_NONE || nested ||
+            !convert(requestor, pairs[i], pairs[i + 1])) {
+            pairs[i + 1] = XCB_ATOM_NONE;
+            changed = true;
+        }
+    }
+    if (changed) {
+        connection_.setProperty(requestor, property, connection_.atom(AtomName::ATOM_PAIR), 32,
+                                pairs.data(), pairs.size());
+    }
+    return true;
+}
+
 void Clipboard::serve(const xcb_selection_request_event_t& request) {
     // An old client names no property: the target's name serves as one (ICCCM).
     xcb_atom_t property = request.property != XCB_ATOM_NONE ? request.property : request.target;
-    xcb_atom_t target = request.target;
-    auto is = [&](AtomName name) { return target == connection_.atom(name); };
     bool served = owned_ && request.selection == connection_.atom(AtomName::CLIPBOARD);
-    // Room for the property's bytes in one request (the text of a timer is far less).
-    size_t room = connection_.maxRequestBytes() > 64 ? connection_.maxRequestBytes() - 64 : 0;
-    if (!served) {
-    } else if (is(AtomName::TARGETS)) {
-        std::vector<xcb_atom_t> targets = {connection_.atom(AtomName::TARGETS),
-                                           connection_.atom(AtomName::TIMESTAMP),
-                                           connection_.atom(AtomName::UTF8_STRING), XCB_ATOM_STRING,
-                                           connection_.atom(AtomName::TEXT)};
-        connection_.setProperty(request.requestor, property, XCB_ATOM_ATOM, 32, targets.data(),
-                                targets.size());
-    } else if (is(AtomName::TIMESTAMP)) {
-        connection_.setProperty(request.requestor, property, XCB_ATOM_INTEGER, 32, &ownedSince_, 1);
-    } else if ((is(AtomName::UTF8_STRING) || is(AtomName::TEXT)) && utf8_.size() <= room) {
-        connection_.setUtf8(request.requestor, property, utf8_);
-    } else if (target == XCB_ATOM_STRING && latin1_.size() <= room) {
-        connection_.setProperty(request.requestor, property, XCB_ATOM_STRING, 8, latin1_.data(),
-                                latin1_.size());
-    } else {
-        served = false;
+    if (served) {
+        served =
+            request.target == connection_.atom(AtomName::MULTIPLE)
+                ? request.property != XCB_ATOM_NONE && convertMultiple(request.requestor, property)
+                : convert(request.requestor, request.target, property);
     }
     xcb_selection_notify_event_t answer{};
     answer.response_type = XCB_SELECTION_NOTIFY;

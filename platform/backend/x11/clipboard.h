@@ -1,7 +1,8 @@
 // The CLIPBOARD selection: the text this program copied is served to other programs as
 // UTF8_STRING, and as STRING (ISO 8859-1) for older ones; another program's text is fetched
-// as UTF-8, or as STRING when its owner offers no UTF-8. When the program ends while it owns
-// the clipboard, a clipboard manager is asked to keep a copy (SAVE_TARGETS).
+// as UTF-8, or as STRING when its owner offers no UTF-8. MULTIPLE serves several forms at once.
+// When the program ends while it owns the clipboard, a clipboard manager is asked to keep a copy
+// (SAVE_TARGETS).
 #pragma once
 
 #include "backend/x11/connection.h"
@@ -31,8 +32,12 @@ class Clipboard {
 
   private:
     void serve(const xcb_selection_request_event_t& request);
+    // Puts the text in the form `target` into the requestor's property; false when this
+    // program has no such form.
+    bool convert(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property);
+    bool convertMultiple(xcb_window_t requestor, xcb_atom_t property);
     // Waits for the SelectionNotify of `selection` to this window; serves and passes on
-    // every other event meanwhile. Null after `timeoutMs`.
+    // every other event meanwhile; `answered` false after `timeoutMs`.
     xcb_selection_notify_event_t waitForNotify(xcb_atom_t selection, int timeoutMs, bool* answered);
 
     const Connection& connection_;

@@ -23,6 +23,8 @@ namespace vx::x11 {
     X(UTF8_STRING)                                                                                 \
     X(TEXT)                                                                                        \
     X(TARGETS)                                                                                     \
+    X(MULTIPLE)                                                                                    \
+    X(ATOM_PAIR)                                                                                   \
     X(TIMESTAMP)                                                                                   \
     X(INCR)                                                                                        \
     X(CLIPBOARD)                                                                                   \
