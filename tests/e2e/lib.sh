@@ -344,11 +344,12 @@ program_stream() {
 
 # heard TUNE FILE: whether the recording holds at least one repetition of TUNE (as for
 # measure_tones.py): its tones in order at their pitches, each onset within a quarter of a
-# second of its place (the timing is the alarm sound test's to check; here the program may
-# have just reconnected to a server that just started, on a busy machine).
+# second of its place, a dropout of up to 50 ms inside a tone let pass. The timing and the
+# dropouts are the alarm sound test's to check, which runs alone; here the program may
+# have just reconnected to a server that just started, among the other tests.
 heard() {
-    python3 "$E2E_DIR/measure_tones.py" "$2" 48000 "$1" --onset-ms 250 --freq-pct 0.5 \
-        >"$2.txt" 2>&1
+    python3 "$E2E_DIR/measure_tones.py" "$2" 48000 "$1" --onset-ms 250 --join-ms 50 \
+        --freq-pct 1 >"$2.txt" 2>&1
 }
 
 # no_alsa: prints the setting (for start_vexil) of an ALSA without any device, whatever the

@@ -2,7 +2,7 @@
 """Finds the square-wave tones in raw mono signed 16-bit audio and checks them against a tune.
 
 Usage: measure_tones.py FILE RATE TUNE [--onset-ms 2] [--freq-pct 0.5]
-                         [--length-ms L [--late-ms M]]
+                         [--length-ms L [--late-ms M]] [--join-ms 1]
 
 TUNE lists the tones a listener hears, as hz:ms pairs separated by commas; back-to-back
 notes of one frequency sound as one tone and are listed once; 0:ms is a rest. Each
@@ -13,7 +13,8 @@ rest may be shorter than listed by at most L ms and longer by at most M ms (L un
 given), and back-to-back tones may be at most L ms apart: a program that wakes late
 lengthens the note or rest it ends, and nothing else, so M may be loose where L stays
 tight. Prints the tones and the errors; exits 1 when an error is
-above its limit or no repetition is found.
+above its limit or no repetition is found. Silences shorter than --join-ms are heard as
+part of the tone around them.
 """
 import argparse
 import struct
@@ -55,10 +56,10 @@ def crossings(s, begin, end):
     return out
 
 
-def tones_of(s, rate):
+def tones_of(s, rate, join_ms=1.0):
     """(onset_s, length_s, hz) of each tone: a run split where the period changes."""
     tones = []
-    for begin, end in loud_runs(s, 2000, rate // 1000):
+    for begin, end in loud_runs(s, 2000, max(1, int(rate * join_ms / 1000))):
         c = crossings(s, begin, end)
         if len(c) < 4:
             continue
@@ -104,6 +105,7 @@ def main():
     p.add_argument("--length-ms", type=float, default=None)
     p.add_argument("--late-ms", type=float, default=None)
     p.add_argument("--freq-pct", type=float, default=0.5)
+    p.add_argument("--join-ms", type=float, default=1.0)
     args = p.parse_args()
 
     tune = []  # (hz, ms) of each tone
@@ -122,7 +124,7 @@ def main():
         expected_gaps.append(0)
         t += ms
 
-    tones = tones_of(read_samples(args.file), args.rate)
+    tones = tones_of(read_samples(args.file), args.rate, args.join_ms)
     for onset, length, hz in tones:
         print("tone at %9.2f ms for %7.2f ms, %8.2f Hz" % (onset * 1000, length * 1000, hz))
 

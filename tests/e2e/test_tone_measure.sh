@@ -66,4 +66,18 @@ for case in exact:0 late:0 short:1 gap:1; do
         exit 1
     }
 done
+# A dropout of 20 ms inside a tone (a server that starved) is a rest to the measurement,
+# and part of the tone with --join-ms 50, as the outage tests hear a tune.
+synth "$TMP/dropout.raw" "523.1:280,0:20,523.1:200,440.1:250"
+python3 "$E2E_DIR/measure_tones.py" "$TMP/dropout.raw" 48000 "523:500,440:250" --onset-ms 10 \
+    --join-ms 50 --freq-pct 1 >"$TMP/dropout.txt" || {
+    cat "$TMP/dropout.txt" >&2
+    echo "FAIL: a tone with a dropout is not heard as one with --join-ms" >&2
+    exit 1
+}
+if python3 "$E2E_DIR/measure_tones.py" "$TMP/dropout.raw" 48000 "523:500,440:250" \
+    --onset-ms 10 >"$TMP/dropout.txt"; then
+    echo "FAIL: a dropout of 20 ms is not heard" >&2
+    exit 1
+fi
 echo "ok"
