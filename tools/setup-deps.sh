@@ -45,13 +45,17 @@ test_packages=(
   libxcb1-dev
   at-spi2-core
   python3-pyatspi
+  xfwm4
+  fluxbox
+  wmctrl
 )
 # Elsewhere than Debian: what each set needs, as commands and pkg-config modules.
 run_commands=(cmake ninja pkg-config c++)
 run_modules=(cairo pangocairo pangoft2 fontconfig xcb xcb-xkb xcb-cursor xkbcommon xkbcommon-x11 alsa libpulse atk atk-bridge-2.0)
 test_commands=(Xvfb xdotool openbox xclip sox pdftotext xprop convert desktop-file-validate
   appstreamcli man dbus-run-session dbus-monitor dunst dunstctl pulseaudio pactl clang++-14
-  python3)
+  python3
+  xfwm4 fluxbox wmctrl)
 test_modules=(gtest gmock benchmark x11)
 
 case "$set_name" in

@@ -63,6 +63,12 @@ struct InputEvent {
     uint32_t usLetter = 0;
 };
 
+// What a native window is to the desktop.
+enum class NativeRole : uint8_t {
+    Normal, // a main window: the desktop's usual window
+    Dialog, // a dialog or message box: a dialog window, kept above its owner
+};
+
 // How a native window should be made: the content size is the menu bar plus the client area.
 struct NativeSpec {
     std::string title;
@@ -72,11 +78,16 @@ struct NativeSpec {
     int x = 0, y = 0;
     int frameLeft = 0, frameTop = 0;
     int width = 0, height = 0; // the content's size
+    NativeRole role = NativeRole::Normal;
     bool resizable = false;
-    bool minimizable = true;
+    bool minimizable = true;   // the desktop offers to minimise it
+    bool maximizable = false;  // the desktop offers to maximise it
     bool hasFrame = true;      // a caption and border from the desktop
     uint32_t transientFor = 0; // owner's native window, or 0
-    bool modal = false;
+    bool modal = false;        // modal for its owner, which takes no input meanwhile
+    // A system-modal box: it stays up, above every window; minimised anyway, the layer
+    // restores it at once.
+    bool systemModal = false;
     bool alwaysOnTop = false;
 };
 

@@ -251,6 +251,11 @@ void HandleInputEvent(const InputEvent& e) {
         InvalidateTree(top);
         break;
     case InputType::Minimized:
+        if (top && top->top && top->top->topmost && top->top->modal) {
+            // A system-modal box stays up: minimised anyway, it comes back at once.
+            registry().backend().restoreWindow(top->top->native);
+            break;
+        }
         if (top && !top->minimized) {
             UncoverBelow(topHwnd, top->rect);
             top->minimized = true;
@@ -264,12 +269,19 @@ void HandleInputEvent(const InputEvent& e) {
         break;
     case InputType::FocusIn:
         ForgetAltPress();
+        if (top && top->top) {
+            top->top->desktopFocus = true;
+            EndUserDemands(); // the user came
+        }
         if (top && top->enabledFlag() && user().active != topHwnd) {
             SetActiveWindow(topHwnd);
         }
         break;
     case InputType::FocusOut:
         ForgetAltPress();
+        if (top && top->top) {
+            top->top->desktopFocus = false;
+        }
         break;
     case InputType::Moved:
         if (top && !top->isChild()) {

@@ -80,6 +80,10 @@ bool HasButton(const BoxState& box, int id) {
                        [&](const ButtonSpec& b) { return b.id == id; });
 }
 
+// The timer of a system-modal box: when it fires, the box has been up this long.
+constexpr UINT kUnseenTimer = 0x7F01;
+constexpr UINT kUnseenMs = 500;
+
 BOOL CALLBACK MessageBoxProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
@@ -90,8 +94,26 @@ BOOL CALLBACK MessageBoxProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lPara
             entries[box->logIndex].hwnd = dlg;
         }
         SetFocus(GetDlgItem(dlg, box->buttons[static_cast<size_t>(box->defaultIndex)].id));
+        if (box->type & MB_SYSTEMMODAL) {
+            SetTimer(dlg, kUnseenTimer, kUnseenMs, nullptr);
+        }
         return FALSE;
     }
+    case WM_TIMER:
+        if (wParam != kUnseenTimer) {
+            return FALSE;
+        }
+        KillTimer(dlg, kUnseenTimer);
+        // A system-modal box that the desktop did not give the focus (a window manager
+        // that keeps the focus where it was) asks for the user, and so does its owner,
+        // until the user comes to the program.
+        if (Window* w = FindWindowObject(dlg); w && w->top && !w->top->desktopFocus) {
+            DemandUser(dlg);
+            if (HWND owner = GetWindow(dlg, GW_OWNER)) {
+                DemandUser(owner);
+            }
+        }
+        return TRUE;
     case WM_COMMAND: {
         BoxState* box = StateOf(dlg);
         if (!box) {

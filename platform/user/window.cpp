@@ -283,6 +283,26 @@ gdi::Region ClientRegionOf(const Window* w) {
     return gdi::Region(rc);
 }
 
+// The icon the desktop shows for a top-level window: its class's, else that of its owner,
+// else that of any top-level window of the program (a box is the program's too).
+HICON ProgramIconFor(const Window* w) {
+    for (const Window* cur = w; cur; cur = TopLevelOf(cur->owner)) {
+        if (cur->cls && cur->cls->icon) {
+            return cur->cls->icon;
+        }
+        if (cur->owner == cur->self) {
+            break;
+        }
+    }
+    for (HWND other : user().stacking) {
+        const Window* o = FindWindowObject(other);
+        if (o && o->cls && o->cls->icon) {
+            return o->cls->icon;
+        }
+    }
+    return HICON();
+}
+
 void CreateNative(Window* w, const TopLevelOptions& options) {
     w->top = std::make_unique<TopLevel>();
     w->top->topmost = options.topmost;
@@ -305,14 +325,19 @@ void CreateNative(Window* w, const TopLevelOptions& options) {
     request.height = content.bottom - content.top;
     request.resizable = (w->style & WS_THICKFRAME) != 0;
     request.minimizable = (w->style & WS_MINIMIZEBOX) != 0 && !(w->style & WS_POPUP);
+    request.maximizable = (w->style & WS_MAXIMIZEBOX) != 0 && !(w->style & WS_POPUP);
     request.hasFrame = DesktopFramed(w);
+    // A popup with a caption is a dialog or message box.
+    request.role =
+        (w->style & WS_POPUP) && request.hasFrame ? NativeRole::Dialog : NativeRole::Normal;
     request.alwaysOnTop = w->top->topmost;
+    request.systemModal = w->top->topmost && w->top->modal;
     request.modal = w->top->modal;
     if (Window* owner = TopLevelOf(w->owner); owner && owner->top) {
         request.transientFor = owner->top->native;
     }
     w->top->native = registry().backend().createWindow(request);
-    HICON icon = w->cls ? w->cls->icon : HICON();
+    HICON icon = ProgramIconFor(w);
     int iw = 0, ih = 0;
     if (const uint32_t* px = gdi::IconPixels(icon, &iw, &ih)) {
         registry().backend().setIcon(w->top->native, iw, ih, px);
@@ -1024,6 +1049,39 @@ void SetWindowData(HWND hwnd, intptr_t value) {
     }
 }
 
+namespace vx {
+namespace {
+
+// The desktop's attention state of a top-level window: FlashWindow's, or a demand for the
+// user.
+void SyncAttention(Window* w) {
+    if (registry().hasBackend() && w->top->native) {
+        registry().backend().flashWindow(w->top->native, w->top->flashing || w->top->demandsUser);
+    }
+}
+
+} // namespace
+
+void DemandUser(HWND topLevel) {
+    Window* w = TopLevelOf(topLevel);
+    if (w && w->top && !w->top->demandsUser) {
+        w->top->demandsUser = true;
+        SyncAttention(w);
+    }
+}
+
+void EndUserDemands() {
+    for (HWND hwnd : std::vector<HWND>(user().stacking)) {
+        Window* w = FindWindowObject(hwnd);
+        if (w && w->top && w->top->demandsUser) {
+            w->top->demandsUser = false;
+            SyncAttention(w);
+        }
+    }
+}
+
+} // namespace vx
+
 BOOL FlashWindow(HWND hwnd, BOOL invert) {
     Window* w = TopLevelOf(hwnd);
     if (!w || !w->top) {
@@ -1032,9 +1090,7 @@ BOOL FlashWindow(HWND hwnd, BOOL invert) {
     // Each TRUE inverts the caption once more; FALSE gives it its normal look.
     bool was = w->top->flashing;
     w->top->flashing = invert ? !was : false;
-    if (registry().hasBackend() && w->top->native) {
-        registry().backend().flashWindow(w->top->native, w->top->flashing);
-    }
+    SyncAttention(w);
     bool active = GetActiveWindow() == w->self;
     return active != was ? TRUE : FALSE; // whether the caption looked active before
 }

@@ -39,7 +39,9 @@ struct TopLevel {
     // A modeless dialog of that task: the layer runs its keyboard interface, as the task's
     // own message loop would with IsDialogMessage.
     bool keysByLayer = false;
-    HWND savedFocus; // the focus inside this window when it was last deactivated
+    bool desktopFocus = false; // the desktop's keyboard focus is in this window
+    bool demandsUser = false;  // asks for the user until one of the program's windows has the focus
+    HWND savedFocus;           // the focus inside this window when it was last deactivated
 };
 
 // Non-client metrics of a window: insets from the whole window to the client area.
@@ -127,6 +129,12 @@ void InvalidateTree(Window* w);
 void UncoverBelow(HWND topLevel, const RECT& screen);
 // A top-level window goes to the top of the stacking order, its owned windows above it.
 void RaiseTopLevel(HWND topLevel);
+// Asks the desktop to show a top-level window as wanting the user (the urgency of its
+// attention state) until any window of the program gets the desktop's focus; FlashWindow's
+// own state is kept apart.
+void DemandUser(HWND topLevel);
+// A window of the program got the desktop's focus: every demand for the user ends.
+void EndUserDemands();
 // Paints every pending update now (UpdateWindow of all top-level windows) and presents.
 void PaintAll();
 void PresentAll();

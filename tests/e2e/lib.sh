@@ -13,6 +13,8 @@ E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/vexil-e2e.XXXXXX")
 XVFB_PID=""
 WM_PID=""
+WM_BUS_PID=""
+E2E_WM=openbox
 VEXIL_PID=""
 # Other processes the test started, ended after the program (start_a11y_bus's, say).
 E2E_MORE_PIDS=""
@@ -21,6 +23,20 @@ PULSE_PID=""
 mkdir -p "$SNAPSHOTS"
 
 E2E_SHELL=$BASHPID
+
+# stop_process PID: ends a process of the test's own; one that does not end on SIGTERM
+# within five seconds is killed.
+stop_process() {
+    local pid=$1 i
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+    kill "$pid" 2>/dev/null || true
+    for ((i = 0; i < 100; i++)); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -KILL "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
 
 e2e_cleanup() {
     # Only the test's own shell cleans up, never a subshell that inherited the trap.
@@ -32,11 +48,9 @@ e2e_cleanup() {
     # The program goes before the sound server, so that no client is left to write into
     # the server's folder while the server stops and the folder is removed.
     # shellcheck disable=SC2086 # one pid a word
-    for pid in "$VEXIL_PID" $E2E_MORE_PIDS "$RECORD_PID" "$PULSE_PID" "$WM_PID" "$XVFB_PID"; do
-        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-            kill "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
+    for pid in "$VEXIL_PID" $E2E_MORE_PIDS "$RECORD_PID" "$PULSE_PID" "$WM_PID" "$WM_BUS_PID" \
+        "$XVFB_PID"; do
+        stop_process "$pid"
     done
     # A server that is still shutting down may write one last file: try once more.
     rm -rf "$E2E_TMP" 2>/dev/null || rm -rf "$E2E_TMP"
@@ -70,10 +84,13 @@ poll_until() {
     done
 }
 
-# Starts Xvfb on a display number it chooses itself, then openbox; exports DISPLAY. A
-# desktop that fails to come up (a busy machine, a server lost at start) is tried again,
-# up to three times: that is the test machine's trouble, not the program's.
+# start_desktop [WM]: starts Xvfb on a display number it chooses itself, then the window
+# manager WM: openbox (the default), xfwm4 (with a session bus of its own for its settings)
+# or fluxbox; exports DISPLAY. A desktop that fails to come up (a busy machine, a server
+# lost at start) is tried again, up to three times: that is the test machine's trouble,
+# not the program's.
 start_desktop() {
+    E2E_WM=${1:-openbox}
     local attempt
     for attempt in 1 2 3; do
         if try_start_desktop; then
@@ -100,23 +117,67 @@ try_start_desktop() {
         echo "display $DISPLAY does not answer" >"$E2E_TMP/desktop.err"
         return 1
     fi
-    openbox --sm-disable --config-file "$E2E_DIR/openbox-rc.xml" >"$E2E_TMP/openbox.log" 2>&1 &
-    WM_PID=$!
+    start_window_manager || return 1
     if ! poll_until 20 wm_ready; then
-        echo "openbox did not start: $(cat "$E2E_TMP/openbox.log")" >"$E2E_TMP/desktop.err"
+        echo "$E2E_WM did not start: $(cat "$E2E_TMP/wm.log")" >"$E2E_TMP/desktop.err"
         return 1
     fi
 }
 
+# Starts E2E_WM with a home folder of the test's own; sets WM_PID (and WM_BUS_PID).
+start_window_manager() {
+    local home="$E2E_TMP/wm-home"
+    mkdir -p "$home"
+    case "$E2E_WM" in
+    openbox)
+        openbox --sm-disable --config-file "$E2E_DIR/openbox-rc.xml" >"$E2E_TMP/wm.log" 2>&1 &
+        WM_PID=$!
+        ;;
+    xfwm4)
+        # xfwm4 reads its settings from xfconfd, which the bus starts on demand: its
+        # focus-stealing prevention on, and the test's own E2E_XFWM4_SETTINGS (xfconf
+        # property elements of the channel's "general" group).
+        local settings="$home/.config/xfce4/xfconf/xfce-perchannel-xml"
+        mkdir -p "$settings"
+        cat >"$settings/xfwm4.xml" <<XML
+<?xml version="1.0" encoding="UTF-8"?>
+<channel name="xfwm4" version="1.0">
+  <property name="general" type="empty">
+    <property name="prevent_focus_stealing" type="bool" value="true"/>
+    ${E2E_XFWM4_SETTINGS:-}
+  </property>
+</channel>
+XML
+        rm -f "$E2E_TMP/wm-bus"
+        HOME="$home" XDG_CONFIG_HOME="$home/.config" dbus-daemon --session --nofork \
+            --nopidfile --print-address=3 3>"$E2E_TMP/wm-bus" >"$E2E_TMP/wm-bus.log" 2>&1 &
+        WM_BUS_PID=$!
+        if ! poll_until 10 test -s "$E2E_TMP/wm-bus"; then
+            echo "no session bus for xfwm4: $(cat "$E2E_TMP/wm-bus.log")" >"$E2E_TMP/desktop.err"
+            return 1
+        fi
+        HOME="$home" XDG_CONFIG_HOME="$home/.config" \
+            DBUS_SESSION_BUS_ADDRESS="$(head -1 "$E2E_TMP/wm-bus")" \
+            xfwm4 --compositor=off --sm-client-disable >"$E2E_TMP/wm.log" 2>&1 &
+        WM_PID=$!
+        ;;
+    fluxbox)
+        HOME="$home" fluxbox >"$E2E_TMP/wm.log" 2>&1 &
+        WM_PID=$!
+        ;;
+    *)
+        fail "unknown window manager $E2E_WM"
+        ;;
+    esac
+}
+
 stop_desktop() {
     local pid
-    for pid in "$WM_PID" "$XVFB_PID"; do
-        if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-            kill "$pid" 2>/dev/null || true
-            wait "$pid" 2>/dev/null || true
-        fi
+    for pid in "$WM_PID" "$WM_BUS_PID" "$XVFB_PID"; do
+        stop_process "$pid"
     done
     WM_PID=""
+    WM_BUS_PID=""
     XVFB_PID=""
 }
 
@@ -189,9 +250,18 @@ active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # Whether the X input focus (where real key presses go) is WINDOW.
 x_focus_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 
-# activate WINDOW: gives it the keyboard focus (through the window manager).
+# activate WINDOW: gives it the keyboard focus (through the window manager). Under xfwm4,
+# which may refuse a request without a time stamp, as the user does: a click, into the
+# bottom left corner of the window (a click on the title would make xfwm4 take the next
+# click as a double click's second).
 activate() {
-    xdotool windowactivate "$1" 2>/dev/null || true
+    if [ "$E2E_WM" = xfwm4 ]; then
+        local height
+        read -r _ height < <(client_size "$1")
+        xdotool mousemove --window "$1" 2 $((height - 3)) click 1 2>/dev/null || true
+    else
+        xdotool windowactivate "$1" 2>/dev/null || true
+    fi
     poll_until 10 active_is "$1" || fail "window $1 does not become active"
 }
 

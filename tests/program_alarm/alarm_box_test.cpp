@@ -3,6 +3,7 @@
 #include "hw/speaker.h"
 #include "program/fixture.h"
 #include "support/typing.h"
+#include "user/window.h"
 
 #include <vector>
 
@@ -83,6 +84,64 @@ TEST_F(AlarmBoxTest, SilentAlarmShowsTheBoxAndSoundsNothing) {
     h->advance(5000);
     EXPECT_NE(h->openBox(), nullptr);
     EXPECT_TRUE(vx::hw::SpeakerEvents().empty());
+}
+
+// What the desktop is told of the main window and the alarm box: a normal window with a
+// minimise box only, and a system-modal dialog of the main window; both with the icon.
+TEST_F(AlarmBoxTest, TheDesktopSeesADialogOfTheMainWindow) {
+    startOneSecondCountdown("141");
+    HWND box = h->openBox()->hwnd;
+    auto main = h->nativeRecord(app.hWndMain);
+    auto dialog = h->nativeRecord(box);
+    ASSERT_TRUE(main && dialog);
+    EXPECT_EQ(main->request.role, vx::NativeRole::Normal);
+    EXPECT_TRUE(main->request.minimizable);
+    EXPECT_FALSE(main->request.maximizable);
+    EXPECT_FALSE(main->request.systemModal);
+    EXPECT_TRUE(main->hasIcon);
+    EXPECT_EQ(dialog->request.role, vx::NativeRole::Dialog);
+    EXPECT_EQ(dialog->request.transientFor, vx::FindWindowObject(app.hWndMain)->top->native);
+    EXPECT_FALSE(dialog->request.minimizable);
+    EXPECT_FALSE(dialog->request.maximizable);
+    EXPECT_TRUE(dialog->request.modal);
+    EXPECT_TRUE(dialog->request.systemModal);
+    EXPECT_TRUE(dialog->hasIcon) << "a box carries the program's icon";
+}
+
+TEST_F(AlarmBoxTest, TheBoxMinimisedAnywayComesBackAtOnce) {
+    startOneSecondCountdown("141");
+    HWND box = h->openBox()->hwnd;
+    h->desktopMinimize(box);
+    h->advance(1000); // the alarm's counted second holds input until it is over
+    auto record = h->nativeRecord(box);
+    ASSERT_TRUE(record);
+    EXPECT_FALSE(record->minimized);
+    EXPECT_GE(record->restores, 1);
+    EXPECT_FALSE(IsIconic(box));
+    EXPECT_EQ(h->openBox()->hwnd, box);
+}
+
+// When the desktop leaves the focus elsewhere, the box and the main window ask for the
+// user until a window of the program gets the focus.
+TEST_F(AlarmBoxTest, AnUnfocusedBoxAndTheMainWindowDemandAttentionUntilTheUserComes) {
+    startOneSecondCountdown("141");
+    HWND box = h->openBox()->hwnd;
+    h->advance(1000);
+    EXPECT_TRUE(h->attentionRequested(box));
+    EXPECT_TRUE(h->attentionRequested(app.hWndMain));
+    h->desktopFocus(box);
+    h->advance(1000);
+    EXPECT_FALSE(h->attentionRequested(box));
+    EXPECT_FALSE(h->attentionRequested(app.hWndMain));
+}
+
+TEST_F(AlarmBoxTest, ABoxThatGetsTheFocusAtOnceAsksNothing) {
+    startOneSecondCountdown("141");
+    HWND box = h->openBox()->hwnd;
+    h->desktopFocus(box);
+    h->advance(1000);
+    EXPECT_FALSE(h->attentionRequested(box));
+    EXPECT_FALSE(h->attentionRequested(app.hWndMain));
 }
 
 } // namespace

@@ -145,6 +145,9 @@ class Harness {
     int beeps() const;
     // How often a top-level window's pixels were put on the screen.
     int presents(HWND topLevel) const;
+    // What the desktop was told of a top-level window's native window (a copy; nothing
+    // when it has none).
+    std::optional<NativeRecord> nativeRecord(HWND topLevel) const;
     // Desktop notifications asked for so far, oldest first.
     std::vector<HeadlessBackend::Notification> notifications() const;
     // The user answers notification number `index` (0: the oldest) on the desktop: clicks

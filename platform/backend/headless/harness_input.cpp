@@ -197,6 +197,9 @@ void Harness::windowEvent(HWND topLevel, InputType type) {
             return;
         }
         e.native = w->top->native;
+        if (type == InputType::Minimized || type == InputType::Restored) {
+            impl_->backend->desktopMinimized(e.native, type == InputType::Minimized);
+        }
     }
     e.type = type;
     impl_->deliver(e);

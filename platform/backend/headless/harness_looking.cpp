@@ -130,6 +130,13 @@ int Harness::presents(HWND topLevel) const {
     return native ? native->presents : 0;
 }
 
+std::optional<NativeRecord> Harness::nativeRecord(HWND topLevel) const {
+    std::lock_guard guard(impl_->lock);
+    Window* w = FindWindowObject(topLevel);
+    const NativeRecord* native = w && w->top ? impl_->backend->native(w->top->native) : nullptr;
+    return native ? std::optional<NativeRecord>(*native) : std::nullopt;
+}
+
 bool Harness::attentionRequested(HWND topLevel) const {
     std::lock_guard guard(impl_->lock);
     Window* w = FindWindowObject(topLevel);

@@ -135,8 +135,21 @@ void HeadlessBackend::minimizeWindow(uint32_t native) {
     }
 }
 
+void HeadlessBackend::setIcon(uint32_t native, int width, int height, const uint32_t* argb) {
+    if (auto it = natives_.find(native); it != natives_.end()) {
+        it->second.hasIcon = argb && width > 0 && height > 0;
+    }
+}
+
+void HeadlessBackend::desktopMinimized(uint32_t native, bool minimized) {
+    if (auto it = natives_.find(native); it != natives_.end()) {
+        it->second.minimized = minimized;
+    }
+}
+
 void HeadlessBackend::restoreWindow(uint32_t native) {
     if (auto it = natives_.find(native); it != natives_.end()) {
+        ++it->second.restores;
         it->second.minimized = false;
         it->second.visible = true;
     }

@@ -33,6 +33,8 @@ struct NativeRecord {
     bool minimized = false;
     bool flashing = false;
     bool alwaysOnTop = false;
+    bool hasIcon = false; // an icon was set
+    int restores = 0;     // restoreWindow calls
     int presents = 0;
 };
 
@@ -57,7 +59,7 @@ class HeadlessBackend : public Backend {
     uint32_t createWindow(const NativeSpec& request) override;
     void destroyWindow(uint32_t native) override;
     void setTitle(uint32_t native, const std::string& title) override;
-    void setIcon(uint32_t, int, int, const uint32_t*) override {}
+    void setIcon(uint32_t native, int width, int height, const uint32_t* argb) override;
     void moveWindow(uint32_t native, int x, int y) override;
     void resizeWindow(uint32_t native, int width, int height) override;
     void showWindow(uint32_t native) override;
@@ -100,6 +102,8 @@ class HeadlessBackend : public Backend {
     State state() const { return state_; }
     std::condition_variable_any& changed() { return changed_; }
     const NativeRecord* native(uint32_t id) const;
+    // The desktop minimised or restored the window on its own.
+    void desktopMinimized(uint32_t id, bool minimized);
 
   private:
     void block();
