@@ -120,7 +120,7 @@ NativeWindow::NativeWindow(const Connection& connection, const WindowContext& co
         connection_.setProperty(id_, atom(AtomName::_MOTIF_WM_HINTS),
                                 atom(AtomName::_MOTIF_WM_HINTS), 32, motif, 5);
     }
-    bool dialog = owner != XCB_WINDOW_NONE && spec.hasFrame;
+    bool dialog = spec.role == NativeRole::Dialog;
     connection_.setAtoms(id_, AtomName::_NET_WM_WINDOW_TYPE,
                          {atom(dialog ? AtomName::_NET_WM_WINDOW_TYPE_DIALOG
                                       : AtomName::_NET_WM_WINDOW_TYPE_NORMAL)});
