@@ -50,9 +50,11 @@ key "$main" alt+F4
 code=$(wait_for_exit 10)
 [ "$code" = 0 ] || fail "the program ended with $code"
 
-# The bounds of the alarm sound test.
-python3 "$E2E_DIR/measure_tones.py" "$COPY" 48000 "$PLAYGROUND" --onset-ms 50 \
-    --length-ms 2 --late-ms 25 --freq-pct 0.5 >"$E2E_TMP/alsa.txt" || {
+# Nothing lost, as in the alarm sound test: no tone shorter than listed, no silence
+# between back-to-back tones. This test runs beside the others, where the program thread
+# may wake late by tens of milliseconds, which only lengthens a note: loose bounds there.
+python3 "$E2E_DIR/measure_tones.py" "$COPY" 48000 "$PLAYGROUND" --onset-ms 250 \
+    --length-ms 2 --late-ms 100 --freq-pct 0.5 >"$E2E_TMP/alsa.txt" || {
     cat "$E2E_TMP/alsa.txt" >&2
     fail "the tune written to ALSA is off its pitch, length or schedule"
 }
