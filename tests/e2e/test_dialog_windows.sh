@@ -43,7 +43,7 @@ E2E_XFWM4_SETTINGS='<property name="focus_new" type="bool" value="false"/>
 for wm in openbox xfwm4 fluxbox; do
     echo "== $wm"
     start_desktop "$wm"
-    start_vexil SDL_AUDIODRIVER=dummy
+    start_vexil "$(no_alsa)"
     main=$(wait_for_window Vexil)
     poll_until 10 test -n "$(allowed "$main" | grep ACTION)" || fail "$wm: no allowed actions"
     case "$(allowed "$main")" in
