@@ -265,6 +265,17 @@ activate() {
     poll_until 10 active_is "$1" || fail "window $1 does not become active"
 }
 
+# start_other_window: another program's window (xmessage), shown and given the focus;
+# sets OTHER_WINDOW. It ends with the test.
+start_other_window() {
+    xmessage -geometry +600+500 "another program" >/dev/null 2>&1 &
+    E2E_MORE_PIDS="$E2E_MORE_PIDS $!"
+    poll_until 10 other_window_shown || fail "the other program's window does not show"
+    OTHER_WINDOW=$(xdotool search --onlyvisible --class Xmessage | head -1)
+    activate "$OTHER_WINDOW"
+}
+other_window_shown() { xdotool search --onlyvisible --class Xmessage 2>/dev/null | grep -q .; }
+
 # key WINDOW KEY...: types keys into the window (real X input via XTEST).
 key() {
     local window=$1

@@ -53,13 +53,12 @@ notify_has_actions() {
 poll_until 10 notify_has_actions || fail "the Notify call offers no actions: $(cat "$E2E_TMP/monitor.log")"
 poll_until 10 sh -c "[ \"\$(dunstctl count displayed)\" -ge 1 ]" || fail "dunst shows no notification"
 
-# The box goes away to the taskbar; a click on the notification brings it back in front.
-hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
-xdotool windowminimize "$box"
-poll_until 10 hidden "$box" || fail "the box was not minimised"
+# Another program's window takes the focus (a system-modal box that is minimised comes
+# back by itself); a click on the notification gives the box the focus again.
+start_other_window
+! active_is "$box" || fail "the other program's window did not take the focus"
 dunstctl action 0
 poll_until 10 active_is "$box" || fail "a click on the notification did not bring the box back: $(cat "$E2E_TMP/monitor.log")"
-! hidden "$box" || fail "the box is still minimised"
 program_running || fail "the program ended"
 ! window_gone "$box" || fail "the box closed on a click of the notification"
 key "$box" Return

@@ -44,7 +44,6 @@ invoke() {
         /org/freedesktop/Notifications org.freedesktop.Notifications.Invoke \
         "uint32:$1" "string:$2" >/dev/null || fail "cannot ask the server to invoke $2"
 }
-hidden() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 
 start_server no-actions
 start_vexil "$(no_alsa)"
@@ -62,10 +61,11 @@ start_one_second_countdown "$main"
 box=$(wait_for_window Vexil 10 "$main")
 poll_until 10 logged "notify 1 actions=default,ok" ||
     fail "the new server with actions was not offered them: $(cat "$E2E_TMP/server.log")"
-# Another program's signal first, then the server's click: the box comes back, so both
-# were read, and it is still open, so the first did nothing.
-xdotool windowminimize "$box"
-poll_until 10 hidden "$box" || fail "the box was not minimised"
+# Another program's signal first, then the server's click: the box gets the focus back
+# from another program's window, so both were read, and it is still open, so the first
+# did nothing.
+start_other_window
+! active_is "$box" || fail "the other program's window did not take the focus"
 dbus-send --session --type=signal /org/freedesktop/Notifications \
     org.freedesktop.Notifications.ActionInvoked uint32:1 string:ok
 invoke 1 default
