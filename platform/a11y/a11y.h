@@ -3,9 +3,9 @@
 //
 // Nothing is started where no accessibility bus runs: at the program's first wait the bus
 // is asked for (without activating one), and only when it runs and is enabled is the bridge
-// loaded. From then on its GLib main context is polled in the backend's own wait (a
-// WaitSource) and dispatched on the program thread, and the tree is brought in step with
-// the windows before every wait.
+// loaded; until then the session bus tells when that changes. From then on the bridge's
+// GLib main context is polled in the backend's own wait (a WaitSource) and dispatched on
+// the program thread, and the tree is brought in step with the windows before every wait.
 #pragma once
 
 #include <memory>

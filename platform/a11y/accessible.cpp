@@ -60,15 +60,6 @@ const gchar* GetName(AtkObject* object) {
     return node->nameUtf8.c_str();
 }
 
-const gchar* GetDescription(AtkObject* object) {
-    Node* node = NodeIn(object);
-    if (!node) {
-        return nullptr;
-    }
-    node->descriptionUtf8 = kernel::AnsiToUtf8(Self(object)->tree->descriptionOf(*node));
-    return node->descriptionUtf8.c_str();
-}
-
 AtkObject* GetParent(AtkObject* object) {
     Node* node = NodeIn(object);
     return node && node->parent ? node->parent->object : nullptr;
@@ -143,7 +134,6 @@ void AccessibleInit(GTypeInstance* instance, gpointer) {
 void AccessibleClassInit(gpointer klass, gpointer) {
     AtkObjectClass* atk = ATK_OBJECT_CLASS(klass);
     atk->get_name = GetName;
-    atk->get_description = GetDescription;
     atk->get_parent = GetParent;
     atk->get_n_children = GetNChildren;
     atk->ref_child = RefChild;

@@ -47,14 +47,14 @@ const gchar* GetToolkitVersion() {
     return "1.0";
 }
 
-// Makes sure the type, and so its signals, exists.
+// The type of a name, made if it is one of ATK's that atk-bridge listens on (a type is
+// known by name only once made), with its signals.
 GType EnsuredType(const std::string& name) {
-    // The types atk-bridge listens on; a type is only known by name once made.
-    static const GType known[] = {ATK_TYPE_OBJECT,    ATK_TYPE_WINDOW,       ATK_TYPE_TEXT,
-                                  ATK_TYPE_COMPONENT, ATK_TYPE_SELECTION,    ATK_TYPE_VALUE,
-                                  ATK_TYPE_DOCUMENT,  ATK_TYPE_HYPERTEXT,    ATK_TYPE_TABLE,
-                                  ATK_TYPE_ACTION,    ATK_TYPE_EDITABLE_TEXT};
-    (void)known;
+    static const GType atkTypes[] = {ATK_TYPE_OBJECT,    ATK_TYPE_WINDOW,       ATK_TYPE_TEXT,
+                                     ATK_TYPE_COMPONENT, ATK_TYPE_SELECTION,    ATK_TYPE_VALUE,
+                                     ATK_TYPE_DOCUMENT,  ATK_TYPE_HYPERTEXT,    ATK_TYPE_TABLE,
+                                     ATK_TYPE_ACTION,    ATK_TYPE_EDITABLE_TEXT};
+    static_cast<void>(atkTypes); // made once, on the first call
     GType type = g_type_from_name(name.c_str());
     if (!type) {
         return 0;

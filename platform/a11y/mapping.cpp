@@ -102,7 +102,6 @@ void MapEdit(const Facts& f, Mapping& m) {
     m.role = (f.style & ES_PASSWORD) ? ATK_ROLE_PASSWORD_TEXT : ATK_ROLE_TEXT;
     m.shape = Shape::Text;
     m.namedByCaption = false;
-    m.captionIsText = true;
     AddFocusable(f, m);
     m.states.push_back((f.style & ES_MULTILINE) ? ATK_STATE_MULTI_LINE : ATK_STATE_SINGLE_LINE);
     if ((f.style & ES_READONLY) || !f.enabled) {

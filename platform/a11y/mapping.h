@@ -45,11 +45,9 @@ struct Mapping {
     std::string name; // code page; empty when a label names it
     std::vector<AtkStateType> states;
     std::vector<const char*> actions;
-    // The caption is its name (buttons, group boxes, labels, windows); otherwise the label
-    // before it names it (edits, lists, combo boxes, scroll bars).
+    // The caption is its name (buttons, group boxes, labels, windows); otherwise a label
+    // beside it names it (edits, lists, combo boxes, scroll bars).
     bool namedByCaption = true;
-    // Its caption is text content, not a name (edits).
-    bool captionIsText = false;
 };
 
 Mapping MapWindow(const Facts& facts);

@@ -439,7 +439,6 @@ void Tree::sync() {
             node->grouped.clear();
             now.insert(now.end(), grouped.begin(), grouped.end());
         }
-        // Grouped nodes were handed to a group box that is synced later: keep them apart.
         syncChildren(node, now, seen);
         for (auto it = now.rbegin(); it != now.rend(); ++it) {
             pending.push_back(*it);
@@ -793,11 +792,6 @@ std::string Tree::textOf(const Node& node) const {
     default:
         return {};
     }
-}
-
-std::string Tree::descriptionOf(const Node& node) const {
-    // A message box's text is its label's: a screen reader reads it with the alert.
-    return {};
 }
 
 } // namespace vx::a11y

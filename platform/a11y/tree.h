@@ -55,7 +55,7 @@ struct Node {
     int selected = -2; // a list's or combo box's current selection (-2: not looked at yet)
     int caret = -1;
     // Strings handed to ATK, which must outlive the call that returned them.
-    std::string nameUtf8, descriptionUtf8, keyBinding;
+    std::string nameUtf8, keyBinding;
 };
 
 class Tree {
@@ -76,7 +76,6 @@ class Tree {
     // The text content of a node now (code page).
     std::string textOf(const Node& node) const;
     std::string nameOf(const Node& node) const;
-    std::string descriptionOf(const Node& node) const;
     // An assistive technology acted (pressed, typed, picked): what follows is told as
     // after the user's own input.
     void noteAction() { acted_ = true; }
