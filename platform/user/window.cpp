@@ -1,4 +1,5 @@
-// Window classes and windows: creation, destruction, geometry, visibility, text.
+// Windows: creation and destruction, visibility, enabling, text, styles and window data.
+// The classes, the geometry and the tree with its stacking order have files of their own.
 #include "user/window.h"
 #include "core/text_buffer.h"
 #include "user/menu_data.h"
@@ -13,14 +14,6 @@ namespace vx {
 
 UserState& user() {
     return service<UserState>();
-}
-
-std::string LowerCase(const std::string& s) {
-    std::string out = s;
-    for (char& c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
 }
 
 Window* FindWindowObject(HWND hwnd) {
@@ -48,231 +41,8 @@ bool IsReallyVisible(const Window* w) {
     return false;
 }
 
-namespace {
-
-int FrameThickness(const Window* w) {
-    if (w->style & WS_THICKFRAME) {
-        return GetSystemMetrics(SM_CXFRAME);
-    }
-    bool dlgFrame =
-        (w->style & DS_MODALFRAME) != 0 || ((w->style & WS_DLGFRAME) && !(w->style & WS_BORDER));
-    if (!w->isChild() && dlgFrame) {
-        return GetSystemMetrics(SM_CXDLGFRAME);
-    }
-    if (w->style & WS_BORDER) {
-        return GetSystemMetrics(SM_CXBORDER);
-    }
-    return 0;
-}
-
-bool HasCaption(const Window* w) {
-    return (w->style & WS_CAPTION) == WS_CAPTION;
-}
-
-} // namespace
-
-int MenuBarHeightFor(const Window* w) {
-    if (w->isChild() || !w->menu) {
-        return 0;
-    }
-    return MenuBarHeight(w);
-}
-
-Insets InsetsOf(const Window* w) {
-    Window::FrameInsets& frame = w->frameInsets;
-    int dpi = gdi::DisplayDpi();
-    if (frame.dpi != dpi || frame.style != w->style) {
-        Insets in;
-        int f = FrameThickness(w);
-        in.left = in.right = in.bottom = f;
-        in.top = f;
-        if (!w->isChild() && HasCaption(w)) {
-            in.caption = GetSystemMetrics(SM_CYCAPTION) - GetSystemMetrics(SM_CYBORDER);
-            in.top += in.caption;
-        }
-        frame.style = w->style;
-        frame.dpi = dpi;
-        frame.insets = in;
-        frame.menuHeight = -1;
-    }
-    Insets in = frame.insets;
-    if (w->menu) {
-        // The bar's height follows the metrics; only a menu that no longer exists has none.
-        if (frame.menu != w->menu || frame.menuHeight <= 0 || !menu::Items(w->menu)) {
-            frame.menu = w->menu;
-            frame.menuHeight = MenuBarHeightFor(w);
-        }
-        in.menu = frame.menuHeight;
-        in.top += in.menu;
-    }
-    return in;
-}
-
-// Top-level windows with a caption get their frame and caption from the desktop; the
-// surface then holds the menu bar and the client area. Others draw their own border.
-static bool DesktopFramed(const Window* w) {
-    return !w->isChild() && HasCaption(w);
-}
-
-POINT SurfaceOriginOf(const Window* w) {
-    POINT origin{0, 0};
-    const Window* cur = w;
-    while (cur) {
-        Insets in = InsetsOf(cur);
-        if (cur->isChild()) {
-            origin.x += cur->rect.left + in.left;
-            origin.y += cur->rect.top + in.top;
-            cur = FindWindowObject(cur->parent);
-        } else {
-            if (DesktopFramed(cur)) {
-                origin.y += in.menu;
-            } else {
-                origin.x += in.left;
-                origin.y += in.top;
-            }
-            break;
-        }
-    }
-    return origin;
-}
-
-// The native content's size and screen position of a top-level window.
-static RECT NativeContentRect(const Window* w) {
-    RECT r = w->rect;
-    if (DesktopFramed(w)) {
-        Insets in = InsetsOf(w);
-        r.left += in.left;
-        r.right -= in.right;
-        r.top += in.top - in.menu;
-        r.bottom -= in.bottom;
-    }
-    if (r.right < r.left + 1) {
-        r.right = r.left + 1;
-    }
-    if (r.bottom < r.top + 1) {
-        r.bottom = r.top + 1;
-    }
-    return r;
-}
-
-void TopLevelMovedTo(Window* w, int x, int y) {
-    int dx = x - w->rect.left, dy = y - w->rect.top;
-    if (dx == 0 && dy == 0) {
-        return;
-    }
-    RECT before = w->rect;
-    OffsetRect(&w->rect, dx, dy);
-    if (w->visibleFlag() && !w->minimized) {
-        UncoverBelow(w->self, before);
-    }
-    RECT client = ClientScreenRect(w);
-    SendMessage(w->self, WM_MOVE, 0, MAKELPARAM(client.left, client.top));
-}
-
-void TopLevelResizedTo(Window* w, int width, int height) {
-    if (!w->top || !(w->style & WS_THICKFRAME) || width <= 0 || height <= 0) {
-        return;
-    }
-    int dw = width - w->top->surface->width(), dh = height - w->top->surface->height();
-    if (dw == 0 && dh == 0) {
-        return;
-    }
-    const RECT& r = w->rect;
-    MoveWindow(w->self, r.left, r.top, r.right - r.left + dw, r.bottom - r.top + dh, TRUE);
-}
-
-RECT ClientScreenRect(const Window* w) {
-    Insets in = InsetsOf(w);
-    RECT r{in.left, in.top, (w->rect.right - w->rect.left) - in.right,
-           (w->rect.bottom - w->rect.top) - in.bottom};
-    if (r.right < r.left) {
-        r.right = r.left;
-    }
-    if (r.bottom < r.top) {
-        r.bottom = r.top;
-    }
-    const Window* cur = w;
-    int dx = 0, dy = 0;
-    while (cur) {
-        dx += cur->rect.left;
-        dy += cur->rect.top;
-        if (!cur->isChild()) {
-            break;
-        }
-        const Window* parent = FindWindowObject(cur->parent);
-        if (!parent) {
-            break;
-        }
-        Insets pin = InsetsOf(parent);
-        dx += pin.left;
-        dy += pin.top;
-        cur = parent;
-    }
-    OffsetRect(&r, dx, dy);
-    return r;
-}
-
-std::vector<HWND> TopLevelWindows() {
-    return user().topLevels;
-}
-
-HWND WindowOfNative(uint32_t native) {
-    for (HWND h : user().topLevels) {
-        Window* w = FindWindowObject(h);
-        if (w && w->top && w->top->native == native) {
-            return h;
-        }
-    }
-    return nullptr;
-}
-
-bool ContentPointOf(HWND hwnd, POINT client, uint32_t* native, POINT* content) {
-    Window* w = FindWindowObject(hwnd);
-    Window* top = TopLevelOf(hwnd);
-    if (!w || !top || !top->top) {
-        return false;
-    }
-    POINT origin = SurfaceOriginOf(w);
-    *native = top->top->native;
-    content->x = origin.x + client.x;
-    content->y = origin.y + client.y;
-    return true;
-}
-
 HINSTANCE ProgramInstanceHandle() {
     return user().instance;
-}
-
-namespace {
-
-// Moves a window and then, above it, the windows it owns to the top of the stacking.
-void StackOnTop(std::vector<HWND>& stacking, HWND hwnd, int depth) {
-    std::erase(stacking, hwnd);
-    stacking.push_back(hwnd);
-    if (depth > 16) {
-        return; // ownership never runs this deep; a cycle would
-    }
-    for (HWND other : std::vector<HWND>(stacking)) {
-        Window* o = FindWindowObject(other);
-        if (o && o->owner == hwnd && other != hwnd) {
-            StackOnTop(stacking, other, depth + 1);
-        }
-    }
-}
-
-} // namespace
-
-void RaiseTopLevel(HWND hwnd) {
-    auto& stacking = user().stacking;
-    if (std::find(stacking.begin(), stacking.end(), hwnd) == stacking.end()) {
-        return;
-    }
-    StackOnTop(stacking, hwnd, 0);
-    // Always-on-top windows stay above the others.
-    std::stable_partition(stacking.begin(), stacking.end(), [](HWND h) {
-        Window* w = FindWindowObject(h);
-        return !(w && w->top && w->top->topmost);
-    });
 }
 
 namespace {
@@ -282,6 +52,43 @@ gdi::Region ClientRegionOf(const Window* w) {
     GetClientRect(w->self, &rc);
     return gdi::Region(rc);
 }
+
+} // namespace
+
+void InvalidateWhole(Window* w) {
+    w->ncDirty = true;
+    user().paintPending = true;
+    InvalidateClient(w, ClientRegionOf(w), true);
+}
+
+// Invalidates the area a child covers in its parent (after it moved or was hidden).
+void InvalidateAreaInParent(Window* w) {
+    if (!w->isChild()) {
+        return;
+    }
+    Window* parent = FindWindowObject(w->parent);
+    if (!parent) {
+        return;
+    }
+    InvalidateClient(parent, gdi::Region(w->rect), true);
+}
+
+void SendSizeAndMove(Window* w) {
+    RECT rc;
+    GetClientRect(w->self, &rc);
+    HWND h = w->self;
+    SendMessage(h, WM_SIZE, 0, MAKELPARAM(rc.right, rc.bottom));
+    if (Window* again = FindWindowObject(h)) {
+        RECT screen = ClientScreenRect(again);
+        POINT pos{screen.left, screen.top};
+        if (again->isChild()) {
+            ScreenToClient(again->parent, &pos);
+        }
+        SendMessage(h, WM_MOVE, 0, MAKELPARAM(pos.x, pos.y));
+    }
+}
+
+namespace {
 
 // The icon the desktop shows for a top-level window: its class's, else that of its owner,
 // else that of any top-level window of the program (a box is the program's too).
@@ -344,138 +151,11 @@ void CreateNative(Window* w, const TopLevelOptions& options) {
     }
 }
 
-void SyncNativeGeometry(Window* w) {
-    if (!w->top) {
-        return;
-    }
-    RECT content = NativeContentRect(w);
-    int width = content.right - content.left;
-    int height = content.bottom - content.top;
-    if (w->top->surface->width() != width || w->top->surface->height() != height) {
-        w->top->surface->resize(width, height);
-        if (registry().hasBackend() && w->top->native) {
-            registry().backend().resizeWindow(w->top->native, width, height);
-        }
-    }
-    if (registry().hasBackend() && w->top->native) {
-        registry().backend().moveWindow(w->top->native, w->rect.left, w->rect.top);
-    }
-}
-
-void InvalidateWhole(Window* w) {
-    w->ncDirty = true;
-    user().paintPending = true;
-    InvalidateClient(w, ClientRegionOf(w), true);
-}
-
-// Invalidates the area a child covers in its parent (after it moved or was hidden).
-void InvalidateAreaInParent(Window* w) {
-    if (!w->isChild()) {
-        return;
-    }
-    Window* parent = FindWindowObject(w->parent);
-    if (!parent) {
-        return;
-    }
-    InvalidateClient(parent, gdi::Region(w->rect), true);
-}
-
-void SendSizeAndMove(Window* w) {
-    RECT rc;
-    GetClientRect(w->self, &rc);
-    HWND h = w->self;
-    SendMessage(h, WM_SIZE, 0, MAKELPARAM(rc.right, rc.bottom));
-    if (Window* again = FindWindowObject(h)) {
-        RECT screen = ClientScreenRect(again);
-        POINT pos{screen.left, screen.top};
-        if (again->isChild()) {
-            ScreenToClient(again->parent, &pos);
-        }
-        SendMessage(h, WM_MOVE, 0, MAKELPARAM(pos.x, pos.y));
-    }
-}
-
 } // namespace
-
-HBRUSH ClassBackgroundBrush(const Window* w) {
-    if (!w || !w->cls) {
-        return nullptr;
-    }
-    HBRUSH b = w->cls->background;
-    if (b.value > 0 && b.value <= COLOR_BTNHIGHLIGHT + 1 &&
-        handles().kindOf(b.value) != Kind::Brush) {
-        return GetSysColorBrush(b.value - 1);
-    }
-    return b;
-}
 
 } // namespace vx
 
 using namespace vx;
-
-ATOM RegisterClass(const WNDCLASS* wc) {
-    if (!wc || !wc->lpszClassName || !wc->lpfnWndProc || IS_INTRESOURCE(wc->lpszClassName)) {
-        return 0;
-    }
-    auto& u = user();
-    std::string key = LowerCase(wc->lpszClassName);
-    if (u.classes.count(key)) {
-        return 0;
-    }
-    auto cls = std::make_shared<WindowClass>();
-    cls->name = wc->lpszClassName;
-    cls->style = wc->style;
-    cls->proc = wc->lpfnWndProc;
-    cls->clsExtra = wc->cbClsExtra;
-    cls->wndExtra = std::max(0, wc->cbWndExtra);
-    cls->inst = wc->hInstance;
-    cls->icon = wc->hIcon;
-    cls->cursor = wc->hCursor;
-    cls->background = wc->hbrBackground;
-    if (wc->lpszMenuName) {
-        cls->hasMenuName = true;
-        cls->menuName = IS_INTRESOURCE(wc->lpszMenuName)
-                            ? "#" + std::to_string(reinterpret_cast<uintptr_t>(wc->lpszMenuName))
-                            : std::string(wc->lpszMenuName);
-    }
-    u.classes[key] = cls;
-    return static_cast<ATOM>(0xC000 + u.classes.size());
-}
-
-BOOL UnregisterClass(LPCSTR className, HINSTANCE) {
-    if (!className || IS_INTRESOURCE(className)) {
-        return FALSE;
-    }
-    auto& u = user();
-    auto it = u.classes.find(LowerCase(className));
-    if (it == u.classes.end() || it->second->windowCount > 0) {
-        return FALSE;
-    }
-    u.classes.erase(it);
-    return TRUE;
-}
-
-BOOL GetClassInfo(HINSTANCE, LPCSTR className, WNDCLASS* wc) {
-    if (!className || !wc || IS_INTRESOURCE(className)) {
-        return FALSE;
-    }
-    auto it = user().classes.find(LowerCase(className));
-    if (it == user().classes.end()) {
-        return FALSE;
-    }
-    const WindowClass& c = *it->second;
-    wc->style = c.style;
-    wc->lpfnWndProc = c.proc;
-    wc->cbClsExtra = c.clsExtra;
-    wc->cbWndExtra = c.wndExtra;
-    wc->hInstance = c.inst;
-    wc->hIcon = c.icon;
-    wc->hCursor = c.cursor;
-    wc->hbrBackground = c.background;
-    wc->lpszMenuName = c.hasMenuName ? c.menuName.c_str() : nullptr;
-    wc->lpszClassName = c.name.c_str();
-    return TRUE;
-}
 
 HWND CreateWindow(LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menuOrId, HINSTANCE inst, void* param) {
@@ -795,169 +475,6 @@ BOOL IsWindowEnabled(HWND hwnd) {
     return w && w->enabledFlag() ? TRUE : FALSE;
 }
 
-BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint) {
-    Window* w = FindWindowObject(hwnd);
-    if (!w) {
-        return FALSE;
-    }
-    if (repaint && IsReallyVisible(w)) {
-        InvalidateAreaInParent(w);
-    }
-    RECT before = w->rect;
-    w->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
-    if (!w->isChild()) {
-        SyncNativeGeometry(w);
-        if (w->visibleFlag() && !w->minimized && !EqualRect(&before, &w->rect)) {
-            UncoverBelow(hwnd, before);
-        }
-    }
-    if (repaint && IsReallyVisible(w)) {
-        InvalidateWhole(w);
-    }
-    SendSizeAndMove(w);
-    return TRUE;
-}
-
-BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags) {
-    Window* w = FindWindowObject(hwnd);
-    if (!w) {
-        return FALSE;
-    }
-    if (!(flags & SWP_NOZORDER) && w->top && (after == HWND_TOPMOST || after == HWND_NOTOPMOST)) {
-        bool on = after == HWND_TOPMOST;
-        if (w->top->topmost != on) {
-            w->top->topmost = on;
-            if (registry().hasBackend() && w->top->native) {
-                registry().backend().setAlwaysOnTop(w->top->native, on);
-            }
-        }
-        RaiseTopLevel(hwnd);
-    } else if (!(flags & SWP_NOZORDER) && w->isChild()) {
-        if (Window* parent = FindWindowObject(w->parent)) {
-            auto& kids = parent->children;
-            std::erase(kids, hwnd);
-            auto pos = std::find(kids.begin(), kids.end(), after);
-            kids.insert(after && pos != kids.end() ? pos + 1 : kids.begin(), hwnd);
-            InvalidateWhole(w);
-        }
-    }
-    if (!(flags & SWP_NOMOVE) || !(flags & SWP_NOSIZE)) {
-        int nx = (flags & SWP_NOMOVE) ? w->rect.left : x;
-        int ny = (flags & SWP_NOMOVE) ? w->rect.top : y;
-        int nw = (flags & SWP_NOSIZE) ? w->rect.right - w->rect.left : cx;
-        int nh = (flags & SWP_NOSIZE) ? w->rect.bottom - w->rect.top : cy;
-        MoveWindow(hwnd, nx, ny, nw, nh, TRUE);
-    }
-    if (flags & SWP_SHOWWINDOW) {
-        ShowWindow(hwnd, (flags & SWP_NOACTIVATE) ? SW_SHOWNA : SW_SHOW);
-    }
-    if (flags & SWP_HIDEWINDOW) {
-        ShowWindow(hwnd, SW_HIDE);
-    }
-    return TRUE;
-}
-
-void GetWindowRect(HWND hwnd, RECT* rect) {
-    Window* w = FindWindowObject(hwnd);
-    if (!w || !rect) {
-        return;
-    }
-    RECT r = w->rect;
-    if (w->isChild()) {
-        POINT origin{0, 0};
-        ClientToScreen(w->parent, &origin);
-        OffsetRect(&r, origin.x, origin.y);
-    }
-    *rect = r;
-}
-
-void GetClientRect(HWND hwnd, RECT* rect) {
-    Window* w = FindWindowObject(hwnd);
-    if (!w || !rect) {
-        return;
-    }
-    RECT screen = ClientScreenRect(w);
-    *rect = RECT{0, 0, screen.right - screen.left, screen.bottom - screen.top};
-}
-
-void ClientToScreen(HWND hwnd, POINT* pt) {
-    Window* w = FindWindowObject(hwnd);
-    if (!w || !pt) {
-        return;
-    }
-    RECT screen = ClientScreenRect(w);
-    pt->x += screen.left;
-    pt->y += screen.top;
-}
-
-void ScreenToClient(HWND hwnd, POINT* pt) {
-    Window* w = FindWindowObject(hwnd);
-    if (!w || !pt) {
-        return;
-    }
-    RECT screen = ClientScreenRect(w);
-    pt->x -= screen.left;
-    pt->y -= screen.top;
-}
-
-HWND GetParent(HWND hwnd) {
-    Window* w = FindWindowObject(hwnd);
-    if (!w) {
-        return nullptr;
-    }
-    return w->isChild() ? w->parent : w->owner;
-}
-
-HWND WindowFromPoint(POINT pt) {
-    auto& u = user();
-    for (auto it = u.topLevels.rbegin(); it != u.topLevels.rend(); ++it) {
-        Window* w = FindWindowObject(*it);
-        if (!w || !w->visibleFlag() || w->minimized || !PtInRect(&w->rect, pt)) {
-            continue;
-        }
-        HWND found = *it;
-        for (;;) {
-            Window* cur = FindWindowObject(found);
-            POINT local = pt;
-            ScreenToClient(found, &local);
-            HWND next;
-            for (HWND child : cur->children) {
-                Window* c = FindWindowObject(child);
-                if (c && c->visibleFlag() && c->enabledFlag() && PtInRect(&c->rect, local) &&
-                    SendMessage(child, 0x0084 /* WM_NCHITTEST */, 0, MAKELPARAM(pt.x, pt.y)) !=
-                        -1) {
-                    next = child;
-                    break;
-                }
-            }
-            if (!next) {
-                return found;
-            }
-            found = next;
-        }
-    }
-    return nullptr;
-}
-
-int GetDlgCtrlID(HWND hwnd) {
-    Window* w = FindWindowObject(hwnd);
-    return w && w->isChild() ? w->id : 0;
-}
-
-HWND GetDlgItem(HWND dialog, int id) {
-    Window* w = FindWindowObject(dialog);
-    if (!w) {
-        return nullptr;
-    }
-    for (HWND child : w->children) {
-        Window* c = FindWindowObject(child);
-        if (c && c->id == static_cast<WORD>(id)) {
-            return child;
-        }
-    }
-    return nullptr;
-}
-
 void SetWindowText(HWND hwnd, LPCSTR text) {
     SendMessage(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : ""));
 }
@@ -973,11 +490,6 @@ int GetWindowText(HWND hwnd, LPSTR buffer, int size) {
 
 int GetWindowTextLength(HWND hwnd) {
     return static_cast<int>(SendMessage(hwnd, WM_GETTEXTLENGTH, 0, 0));
-}
-
-int GetClassName(HWND hwnd, LPSTR buffer, int size) {
-    Window* w = FindWindowObject(hwnd);
-    return w ? vx::CopyToBuffer(w->cls->name, buffer, size) : 0;
 }
 
 LONG GetWindowLong(HWND hwnd, int index) {
@@ -1093,51 +605,6 @@ BOOL FlashWindow(HWND hwnd, BOOL invert) {
     SyncAttention(w);
     bool active = GetActiveWindow() == w->self;
     return active != was ? TRUE : FALSE; // whether the caption looked active before
-}
-
-HWND GetWindow(HWND hwnd, UINT cmd) {
-    Window* w = FindWindowObject(hwnd);
-    if (!w) {
-        return nullptr;
-    }
-    if (cmd == GW_CHILD) {
-        return w->children.empty() ? HWND() : w->children.front();
-    }
-    if (cmd == GW_OWNER) {
-        return w->isChild() ? HWND() : w->owner;
-    }
-    const std::vector<HWND>* siblings = &user().topLevels;
-    if (w->isChild()) {
-        Window* parent = FindWindowObject(w->parent);
-        if (!parent) {
-            return nullptr;
-        }
-        siblings = &parent->children;
-    }
-    auto pos = std::find(siblings->begin(), siblings->end(), hwnd);
-    switch (cmd) {
-    case GW_HWNDFIRST:
-        return siblings->front();
-    case GW_HWNDLAST:
-        return siblings->back();
-    case GW_HWNDNEXT:
-        return pos + 1 < siblings->end() ? *(pos + 1) : HWND();
-    case GW_HWNDPREV:
-        return pos > siblings->begin() ? *(pos - 1) : HWND();
-    default:
-        return nullptr;
-    }
-}
-
-BOOL IsChild(HWND parent, HWND hwnd) {
-    Window* w = FindWindowObject(hwnd);
-    while (w && w->isChild()) {
-        if (w->parent == parent) {
-            return TRUE;
-        }
-        w = FindWindowObject(w->parent);
-    }
-    return FALSE;
 }
 
 WNDPROC_T SubclassWindowProc(HWND hwnd, WNDPROC_T proc) {

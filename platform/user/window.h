@@ -112,6 +112,18 @@ void TopLevelMovedTo(Window* w, int x, int y);
 // The user resized a resizable top-level window: its native content is now this size.
 void TopLevelResizedTo(Window* w, int width, int height);
 
+// Top-level windows with a caption get their frame and caption from the desktop.
+bool DesktopFramed(const Window* w);
+// The native content's size and screen position of a top-level window.
+RECT NativeContentRect(const Window* w);
+// Gives a top-level window's surface and native window its size and place.
+void SyncNativeGeometry(Window* w);
+// After a window moved, was sized, shown or hidden: it repaints whole, its parent repaints
+// the area it covered, and it hears WM_SIZE and WM_MOVE.
+void InvalidateWhole(Window* w);
+void InvalidateAreaInParent(Window* w);
+void SendSizeAndMove(Window* w);
+
 // Top-level windows in creation order.
 std::vector<HWND> TopLevelWindows();
 
