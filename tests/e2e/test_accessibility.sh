@@ -21,7 +21,8 @@ main=$(wait_for_window Vexil)
 enable_a11y_bus
 poll_until 20 a11y app || fail "the program is not on the accessibility bus"
 
-# tree_is WINDOW NAME: the tree of the window named WINDOW is a11y/NAME.txt.
+# tree_is WINDOW NAME [SED]: the tree of the window named WINDOW is a11y/NAME.txt; SED, where
+# given, masks in both a value that is the run's own.
 tree_is() {
     local got="$E2E_TMP/$2.txt"
     a11y tree "$1" >"$got" || fail "no tree of $1"
@@ -29,7 +30,8 @@ tree_is() {
     if [ "${VEXIL_A11Y_UPDATE:-}" = 1 ]; then
         cp "$got" "$EXPECTED/$2.txt"
     fi
-    diff -u "$EXPECTED/$2.txt" "$got" >&2 || fail "the tree of $1 differs from a11y/$2.txt"
+    diff -u <(sed -e "${3:-}" "$EXPECTED/$2.txt") <(sed -e "${3:-}" "$got") >&2 ||
+        fail "the tree of $1 differs from a11y/$2.txt"
 }
 # window_on_bus NAME: a top-level window of that name is in the tree.
 window_on_bus() { a11y tree "$1" >/dev/null 2>&1; }
@@ -78,7 +80,8 @@ a11y press alert "push button" OK || fail "the box's OK refused"
 poll_until 10 window_off_bus alert || fail "the box stays on the bus"
 a11y press main "menu item" Save || fail "Save refused"
 poll_until 10 window_on_bus "Save/Copy" || fail "no Save/Copy on the bus"
-tree_is "Save/Copy" splits
+# The split is 0:00:01 unless a busy machine pressed Stop a second later.
+tree_is "Save/Copy" splits "s/list item '0:00:0[1-9]   at/list item '0:00:0S   at/"
 a11y press "Save/Copy" "push button" Save || fail "Save refused"
 poll_until 10 window_on_bus "Save Split Times" || fail "no Save Split Times on the bus"
 tree_is "Save Split Times" save
