@@ -153,9 +153,9 @@ class PulseDevice : public AudioDevice {
             *error = reason("no sound server");
             return false;
         }
-        pa_sample_spec spec{PA_SAMPLE_S16NE, kSampleRate, 1};
-        stream_ =
-            api_.streamNew(context_, identity.streamName.c_str(), &spec, nullptr, properties.get());
+        pa_sample_spec format{PA_SAMPLE_S16NE, kSampleRate, 1};
+        stream_ = api_.streamNew(context_, identity.streamName.c_str(), &format, nullptr,
+                                 properties.get());
         if (!stream_) {
             *error = reason("cannot make a stream");
             return false;

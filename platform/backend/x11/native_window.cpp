@@ -62,20 +62,20 @@ std::string LegacyTitle(const std::string& utf8, bool* latin1) {
 }
 
 NativeWindow::NativeWindow(const Connection& connection, const WindowContext& context,
-                           const NativeSpec& spec, xcb_window_t owner)
+                           const NativeSpec& request, xcb_window_t owner)
     : connection_(connection), context_(context) {
     xcb_connection_t* c = connection_.get();
-    resizable_ = spec.resizable;
-    width_ = std::max(spec.width, 1);
-    height_ = std::max(spec.height, 1);
-    layerFrame_ = {spec.frameLeft, 0, spec.frameTop, 0};
-    frameX_ = spec.x;
-    frameY_ = spec.y;
+    resizable_ = request.resizable;
+    width_ = std::max(request.width, 1);
+    height_ = std::max(request.height, 1);
+    layerFrame_ = {request.frameLeft, 0, request.frameTop, 0};
+    frameX_ = request.x;
+    frameY_ = request.y;
     // A window manager that frames windows puts the frame's top left where the unmapped
     // window stands; without word of its frames, the content goes where the layer's own
     // frame would put it.
-    int x = spec.x + (context_.tellsFrames ? 0 : spec.frameLeft);
-    int y = spec.y + (context_.tellsFrames ? 0 : spec.frameTop);
+    int x = request.x + (context_.tellsFrames ? 0 : request.frameLeft);
+    int y = request.y + (context_.tellsFrames ? 0 : request.frameTop);
     id_ = xcb_generate_id(c);
     // No background: an uncovered part waits for the layer's paint instead of flashing.
     uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_GRAVITY_NORTH_WEST,
@@ -109,25 +109,25 @@ NativeWindow::NativeWindow(const Connection& connection, const WindowContext& co
     hints_[2] = kNormalState;
     hints_[8] = context_.leader;
     sendHints();
-    if (!spec.hasFrame || !spec.resizable) {
+    if (!request.hasFrame || !request.resizable) {
         uint32_t motif[5] = {kMotifDecorations, 0, 0, 0, 0};
-        if (spec.hasFrame) {
+        if (request.hasFrame) {
             motif[0] |= kMotifFunctions;
-            motif[1] = kFuncMove | kFuncClose | (spec.minimizable ? kFuncMinimize : 0);
-            motif[2] =
-                kDecorBorder | kDecorTitle | kDecorMenu | (spec.minimizable ? kDecorMinimize : 0);
+            motif[1] = kFuncMove | kFuncClose | (request.minimizable ? kFuncMinimize : 0);
+            motif[2] = kDecorBorder | kDecorTitle | kDecorMenu |
+                       (request.minimizable ? kDecorMinimize : 0);
         }
         connection_.setProperty(id_, atom(AtomName::_MOTIF_WM_HINTS),
                                 atom(AtomName::_MOTIF_WM_HINTS), 32, motif, 5);
     }
-    bool dialog = spec.role == NativeRole::Dialog;
+    bool dialog = request.role == NativeRole::Dialog;
     connection_.setAtoms(id_, AtomName::_NET_WM_WINDOW_TYPE,
                          {atom(dialog ? AtomName::_NET_WM_WINDOW_TYPE_DIALOG
                                       : AtomName::_NET_WM_WINDOW_TYPE_NORMAL)});
-    if (spec.alwaysOnTop) {
+    if (request.alwaysOnTop) {
         states_.push_back(atom(AtomName::_NET_WM_STATE_ABOVE));
     }
-    if (!spec.hasFrame && owner != XCB_WINDOW_NONE) {
+    if (!request.hasFrame && owner != XCB_WINDOW_NONE) {
         states_.push_back(atom(AtomName::_NET_WM_STATE_SKIP_TASKBAR));
     }
     if (!states_.empty()) {
@@ -136,7 +136,7 @@ NativeWindow::NativeWindow(const Connection& connection, const WindowContext& co
     if (owner != XCB_WINDOW_NONE) {
         connection_.setProperty(id_, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, &owner, 1);
     }
-    setTitle(kernel::AnsiToUtf8(spec.title));
+    setTitle(kernel::AnsiToUtf8(request.title));
     if (context_.tellsFrames) {
         // Told before the window maps, so the first placement is right.
         connection_.sendToRoot(id_, atom(AtomName::_NET_REQUEST_FRAME_EXTENTS), {0, 0, 0, 0, 0});

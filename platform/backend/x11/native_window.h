@@ -38,8 +38,8 @@ std::string LegacyTitle(const std::string& utf8, bool* latin1);
 
 class NativeWindow {
   public:
-    NativeWindow(const Connection& connection, const WindowContext& context, const NativeSpec& spec,
-                 xcb_window_t owner);
+    NativeWindow(const Connection& connection, const WindowContext& context,
+                 const NativeSpec& request, xcb_window_t owner);
     ~NativeWindow();
     NativeWindow(const NativeWindow&) = delete;
     NativeWindow& operator=(const NativeWindow&) = delete;
