@@ -316,23 +316,37 @@ start_one_second_countdown() {
     key "$main" s
 }
 
+# start_session_bus: a private session bus of the test's own (DBUS_SESSION_BUS_ADDRESS),
+# stopped with the test after the helpers the test puts before it in E2E_MORE_PIDS.
+start_session_bus() {
+    local info
+    info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus"
+    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$info")
+    export DBUS_SESSION_BUS_ADDRESS
+    E2E_MORE_PIDS="$E2E_MORE_PIDS $(sed -n 2p <<<"$info")"
+}
+
+# notification_server_up: a notification server owns its name on the session bus.
+notification_server_up() {
+    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications |
+        grep -q "boolean true"
+}
+
 # start_a11y_bus [--disabled]: a private session bus with an accessibility bus on it, as a
 # desktop with a screen reader has: at-spi-bus-launcher (which starts the registry daemon
 # on the first request), enabled as a screen reader enables it (--disabled: not yet, see
 # enable_a11y_bus). Exports DBUS_SESSION_BUS_ADDRESS and an XDG_RUNTIME_DIR of the test's
 # own, where the accessibility bus's socket goes.
 start_a11y_bus() {
-    local launcher info
+    local launcher
     for launcher in /usr/libexec/at-spi-bus-launcher /usr/lib/at-spi2-core/at-spi-bus-launcher ""; do
         [ -z "$launcher" ] || [ -x "$launcher" ] && break
     done
     [ -n "$launcher" ] || fail "at-spi-bus-launcher is missing (install at-spi2-core)"
     export XDG_RUNTIME_DIR="$E2E_TMP/runtime"
     mkdir -p -m 700 "$XDG_RUNTIME_DIR"
-    info=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || fail "no session bus"
-    DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$info")
-    export DBUS_SESSION_BUS_ADDRESS
-    E2E_MORE_PIDS="$E2E_MORE_PIDS $(sed -n 2p <<<"$info")"
+    start_session_bus
     # Its settings stay in memory: enabling it must not change the user's own.
     GSETTINGS_BACKEND=memory "$launcher" --launch-immediately >"$E2E_TMP/at-spi.log" 2>&1 &
     E2E_MORE_PIDS="$! $E2E_MORE_PIDS"

@@ -5,35 +5,15 @@
 # alarm box is closed.
 . "$(dirname "$0")/lib.sh" "$@"
 
-BUS_PIDS=()
-stop_bus() {
-    local pid
-    for pid in "${BUS_PIDS[@]}"; do
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
-    e2e_cleanup
-}
-trap stop_bus EXIT
-
 start_desktop
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus" \
-    >"$E2E_TMP/bus.log" 2>&1 &
-BUS_PIDS=($!)
-poll_until 10 test -s "$E2E_TMP/bus" || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$E2E_TMP/bus")
+start_session_bus
 dbus-monitor "interface='org.freedesktop.Notifications'" "type='method_return'" \
     >"$E2E_TMP/monitor.log" 2>&1 &
-BUS_PIDS=($! "${BUS_PIDS[@]}")
+E2E_MORE_PIDS="$! $E2E_MORE_PIDS"
 mkdir -p "$E2E_TMP/dunst-config"
 XDG_CONFIG_HOME="$E2E_TMP/dunst-config" dunst >"$E2E_TMP/dunst.log" 2>&1 &
-BUS_PIDS=($! "${BUS_PIDS[@]}")
-server_up() {
-    dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.Notifications |
-        grep -q "boolean true"
-}
-poll_until 10 server_up || fail "the notification server did not start: $(cat "$E2E_TMP/dunst.log")"
+E2E_MORE_PIDS="$! $E2E_MORE_PIDS"
+poll_until 10 notification_server_up || fail "the notification server did not start: $(cat "$E2E_TMP/dunst.log")"
 
 start_vexil "$(no_alsa)"
 main=$(wait_for_window Vexil)

@@ -5,25 +5,15 @@
 # program of the bus does nothing. The server is the tests' own (fake_notifications.py).
 . "$(dirname "$0")/lib.sh" "$@"
 
-BUS_PIDS=()
 SERVER_PID=""
-stop_bus() {
-    local pid
-    for pid in "$SERVER_PID" "${BUS_PIDS[@]}"; do
-        [ -n "$pid" ] || continue
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+stop_server() {
+    stop_process "$SERVER_PID"
     e2e_cleanup
 }
-trap stop_bus EXIT
+trap stop_server EXIT
 
 start_desktop
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus" \
-    >"$E2E_TMP/bus.log" 2>&1 &
-BUS_PIDS=($!)
-poll_until 10 test -s "$E2E_TMP/bus" || fail "no session bus"
-export DBUS_SESSION_BUS_ADDRESS=$(head -1 "$E2E_TMP/bus")
+start_session_bus
 
 # start_server actions|no-actions: a fresh server with its own log, server.log.
 start_server() {
