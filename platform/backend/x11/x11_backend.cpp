@@ -244,8 +244,13 @@ void X11Backend::dispatch(const xcb_generic_event_t* event) {
     case XCB_MAP_NOTIFY:
     case XCB_UNMAP_NOTIFY:
     case XCB_REPARENT_NOTIFY:
-    case XCB_PROPERTY_NOTIFY:
         structure(event);
+        return;
+    case XCB_PROPERTY_NOTIFY:
+        // A requestor taking a piece of our clipboard text, or a window's property.
+        if (!clipboard_->handle(event)) {
+            structure(event);
+        }
         return;
     case XCB_CLIENT_MESSAGE:
         clientMessage(*reinterpret_cast<const xcb_client_message_event_t*>(event));
