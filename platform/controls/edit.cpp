@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -633,14 +634,16 @@ void Edit::paste() {
     if (readOnly() || !OpenClipboard(hwnd_)) {
         return;
     }
-    std::string text;
+    // No text on the clipboard (none, or another program's that could not be fetched)
+    // pastes nothing: the selection stays.
+    std::optional<std::string> text;
     HGLOBAL mem = GetClipboardData(CF_TEXT);
     if (const char* p = static_cast<const char*>(GlobalLock(mem))) {
-        text.assign(p, strnlen(p, GlobalSize(mem) ? GlobalSize(mem) : std::strlen(p)));
+        text.emplace(p, strnlen(p, GlobalSize(mem) ? GlobalSize(mem) : std::strlen(p)));
         GlobalUnlock(mem);
     }
     CloseClipboard();
-    if (replaceSelection(text, true)) {
+    if (text && replaceSelection(*text, true)) {
         notifyChange();
     }
 }

@@ -98,6 +98,9 @@ HANDLE GetClipboardData(UINT format) {
     }
     std::string text = registry().backend().clipboardText();
     FreeBlock(c.given);
+    if (text.empty()) {
+        return nullptr; // no text: nothing to paste
+    }
     c.given = GlobalAlloc(GMEM_MOVEABLE, static_cast<DWORD>(text.size() + 1));
     if (void* p = GlobalLock(c.given)) {
         std::memcpy(p, text.c_str(), text.size() + 1);

@@ -345,6 +345,14 @@ TEST_F(EditTest, CutCopyPasteGoThroughTheClipboard) {
     send(e, WM_CUT);
     EXPECT_EQ(text(e), "0012");
     EXPECT_EQ(h.clipboardText(), "12:");
+    // With no text on the clipboard (emptied, or another program's that did not come),
+    // a paste leaves the selection as it is.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    send(e, EM_SETSEL, 0, MAKELPARAM(0, 2));
+    send(e, WM_PASTE);
+    EXPECT_EQ(text(e), "0012");
 }
 
 TEST_F(EditTest, DialogCode) {
