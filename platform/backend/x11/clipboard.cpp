@@ -155,7 +155,7 @@ void Clipboard::sendIncrementally(xcb_window_t requestor, xcb_atom_t property, x
         outgoing_.erase(outgoing_.begin());
     }
     // The requestor asks for each piece by deleting the property: its PropertyNotify.
-    watchRequestor(requestor, true);
+    watchProperties(requestor, true);
     uint32_t size = static_cast<uint32_t>(std::min<size_t>(text->size(), UINT32_MAX));
     connection_.setProperty(requestor, property, connection_.atom(AtomName::INCR), 32, &size, 1);
     outgoing_.push_back({requestor, property, type, std::move(text), 0, now});
@@ -185,15 +185,15 @@ bool Clipboard::progress(const xcb_property_notify_event_t& event) {
         bool more = std::any_of(outgoing_.begin(), outgoing_.end(),
                                 [&](const Outgoing& o) { return o.requestor == requestor; });
         if (!more) {
-            watchRequestor(requestor, false);
+            watchProperties(requestor, false);
         }
     }
     return true;
 }
 
-void Clipboard::watchRequestor(xcb_window_t requestor, bool watch) {
+void Clipboard::watchProperties(xcb_window_t window, bool watch) {
     uint32_t mask = watch ? XCB_EVENT_MASK_PROPERTY_CHANGE : XCB_EVENT_MASK_NO_EVENT;
-    xcb_change_window_attributes(connection_.get(), requestor, XCB_CW_EVENT_MASK, &mask);
+    xcb_change_window_attributes(connection_.get(), window, XCB_CW_EVENT_MASK, &mask);
 }
 
 Clipboard::EventPtr
@@ -342,7 +342,7 @@ std::string Clipboard::text(xcb_timestamp_t time) {
     }
     // The property's changes are watched only while fetching: they tell of each piece of
     // a text sent in pieces, and would only wake the program otherwise.
-    watchRequestor(window_, true);
+    watchProperties(window_, true);
     std::string text;
     for (xcb_atom_t target :
          {connection_.atom(AtomName::UTF8_STRING), xcb_atom_t(XCB_ATOM_STRING)}) {
@@ -356,7 +356,7 @@ std::string Clipboard::text(xcb_timestamp_t time) {
             break;
         }
     }
-    watchRequestor(window_, false);
+    watchProperties(window_, false);
     connection_.flush();
     return text;
 }

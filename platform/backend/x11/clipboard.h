@@ -23,9 +23,10 @@ class Clipboard {
     using EventSink = std::function<void(const xcb_generic_event_t*)>;
     Clipboard(const Connection& connection, xcb_window_t window, EventSink other);
 
-    // The most another program's text may hold, in bytes of UTF-8: as much as one of the
-    // program's memory blocks takes, far beyond what an edit control holds. A longer text
-    // is refused (nothing pasted) rather than read into memory.
+    // The most another program's text may hold, in bytes of UTF-8: about the largest
+    // memory block the program can be handed (just under 16 MB), and far beyond the 64 kB
+    // an edit control takes at most. A longer text is refused (nothing pasted) rather than
+    // read into memory.
     static constexpr size_t kMaxTextBytes = 16u << 20;
     // How long another owner may take to answer, and then to send each further piece.
     static constexpr int kFetchTimeoutMs = 1000;
@@ -72,7 +73,8 @@ class Clipboard {
     bool sendPiece(Outgoing& out);
     // A requestor's PropertyNotify; true when it was about a transfer of ours.
     bool progress(const xcb_property_notify_event_t& event);
-    void watchRequestor(xcb_window_t requestor, bool watch);
+    // Whether this program hears of the property changes of `window` (PropertyNotify).
+    void watchProperties(xcb_window_t window, bool watch);
     // Waits for the first event that `wanted` accepts, serving and passing on every other
     // event meanwhile; null after `timeoutMs`.
     struct FreeEvent {
