@@ -354,5 +354,53 @@ TEST_F(X11Clipboard, ALongTextFromXclipIsPastedWhole) {
     EXPECT_TRUE(pasted == ClipboardTextFromDesktop(text));
 }
 
+TEST_F(X11Clipboard, OurTextLongerThanOneRequestIsPastedWholeByXclip) {
+    if (system("command -v xclip >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "xclip is not installed";
+    }
+    size_t maxRequest = static_cast<size_t>(xcb_get_maximum_request_length(look_->get())) * 4;
+    std::string ansi = ClipboardTextFromDesktop(Lines(maxRequest + 100000));
+    backend_->setClipboardText(ansi);
+    backend_->workArea(); // a round trip: the backend owns the clipboard
+    char path[] = "/tmp/vx-clip-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    pid_t xclip = fork();
+    if (xclip == 0) {
+        dup2(fd, STDOUT_FILENO);
+        execlp("xclip", "xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-o",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fd);
+    int status = -1;
+    for (int64_t deadline = NowMs() + 20000; NowMs() < deadline;) {
+        if (waitpid(xclip, &status, WNOHANG) == xclip) {
+            break;
+        }
+        backend_->waitEvents(backend_->clock().steadyMs() + 10);
+        InputEvent ignored;
+        while (backend_->pollEvent(ignored)) {
+        }
+    }
+    if (!WIFEXITED(status)) {
+        kill(xclip, SIGKILL);
+        waitpid(xclip, nullptr, 0);
+    }
+    std::string pasted;
+    if (FILE* f = std::fopen(path, "rb")) {
+        char buffer[1 << 16];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
+            pasted.append(buffer, n);
+        }
+        std::fclose(f);
+    }
+    unlink(path);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xclip did not paste";
+    std::string text = ClipboardTextToDesktop(ansi);
+    EXPECT_EQ(pasted.size(), text.size());
+    EXPECT_TRUE(pasted == text);
+}
+
 } // namespace
 } // namespace vx::x11
