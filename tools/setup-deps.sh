@@ -21,6 +21,7 @@ set_name=${1:-test}
 
 run_packages=(
   build-essential cmake ninja-build pkg-config
+  lld
   libcairo2-dev libpango1.0-dev
   libxcb1-dev
   libxcb-xkb-dev
@@ -50,7 +51,7 @@ test_packages=(
   wmctrl
 )
 # Elsewhere than Debian: what each set needs, as commands and pkg-config modules.
-run_commands=(cmake ninja pkg-config c++)
+run_commands=(cmake ninja pkg-config c++ ld.lld)
 run_modules=(cairo pangocairo pangoft2 fontconfig xcb xcb-xkb xcb-cursor xkbcommon xkbcommon-x11 alsa libpulse atk atk-bridge-2.0)
 test_commands=(Xvfb xdotool openbox xclip sox pdftotext xprop convert desktop-file-validate
   appstreamcli man dbus-run-session dbus-monitor dunst dunstctl pulseaudio pactl clang++-14
