@@ -230,6 +230,14 @@ bool IsLatinLetter(xkb_keysym_t sym) {
     return (sym >= 'a' && sym <= 'z') || (sym >= 'A' && sym <= 'Z');
 }
 
+// Sets a state to the one a core key event tells: the effective modifiers in the low byte,
+// the group in bits 13 and 14 (the server puts it there for a client of the XKB extension).
+void StateOfKeyEvent(xkb_state* state, uint16_t eventState) {
+    constexpr uint16_t kModifiers = 0xFF;
+    auto group = static_cast<xkb_layout_index_t>((eventState >> 13) & 3);
+    xkb_state_update_mask(state, eventState & kModifiers, 0, 0, 0, 0, group);
+}
+
 } // namespace
 
 int VirtualKeyOf(xkb_keysym_t sym, xkb_keysym_t base, xkb_keycode_t keycode) {
@@ -268,8 +276,7 @@ Keyboard::Keyboard(xcb_connection_t* connection) : connection_(connection) {
         return;
     }
     deviceId_ = xkb_x11_get_core_keyboard_device_id(connection_);
-    context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-    if (deviceId_ < 0 || !context_) {
+    if (deviceId_ < 0) {
         return;
     }
     // The keymap's changes (a new layout, keys that another program remaps) and the
@@ -297,7 +304,6 @@ Keyboard::Keyboard(xcb_connection_t* connection) : connection_(connection) {
                                        connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_),
                                        kRepeat, kRepeat, 0, 0, 0)
                                        .sequence);
-    loadKeymap();
 }
 
 Keyboard::~Keyboard() {
@@ -306,7 +312,17 @@ Keyboard::~Keyboard() {
     xkb_context_unref(context_);
 }
 
+bool Keyboard::ready() {
+    if (!state_ && deviceId_ >= 0) {
+        loadKeymap();
+    }
+    return state_ != nullptr;
+}
+
 void Keyboard::loadKeymap() {
+    if (!context_ && !(context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS))) {
+        return;
+    }
     xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context_, connection_, deviceId_,
                                                         XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap) {
@@ -324,8 +340,11 @@ void Keyboard::loadKeymap() {
 }
 
 bool Keyboard::handleXkbEvent(const xcb_generic_event_t* event) {
-    if (!context_ || (event->response_type & 0x7F) != firstEvent_) {
+    if (deviceId_ < 0 || (event->response_type & 0x7F) != firstEvent_) {
         return false;
+    }
+    if (!state_) {
+        return true; // the keymap, when first needed, is read as it is then
     }
     // Every XKB event has its own type in the byte after the response type.
     switch (event->pad0) {
@@ -341,12 +360,10 @@ bool Keyboard::handleXkbEvent(const xcb_generic_event_t* event) {
         break;
     case XCB_XKB_STATE_NOTIFY: {
         auto* e = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
-        if (state_) {
-            xkb_state_update_mask(state_, e->baseMods, e->latchedMods, e->lockedMods,
-                                  static_cast<xkb_layout_index_t>(e->baseGroup),
-                                  static_cast<xkb_layout_index_t>(e->latchedGroup),
-                                  static_cast<xkb_layout_index_t>(e->lockedGroup));
-        }
+        xkb_state_update_mask(state_, e->baseMods, e->latchedMods, e->lockedMods,
+                              static_cast<xkb_layout_index_t>(e->baseGroup),
+                              static_cast<xkb_layout_index_t>(e->latchedGroup),
+                              static_cast<xkb_layout_index_t>(e->lockedGroup));
         break;
     }
     default:
@@ -375,10 +392,19 @@ void Keyboard::setModifiers(InputEvent& e, int vk, bool press) const {
 
 void Keyboard::translate(const xcb_key_press_event_t* event, bool press, uint32_t native,
                          std::vector<InputEvent>& out) {
-    if (!state_) {
-        return;
-    }
     xkb_keycode_t keycode = event->detail;
+    if (!press && !down_.test(keycode)) {
+        return; // the release of a key that went down before the program knew of it
+    }
+    if (!state_) {
+        if (!ready()) {
+            return;
+        }
+        // The keymap was read now, with the server's state of now: the key goes by the
+        // state it was pressed in, which its event holds (the later changes follow as
+        // their events come).
+        StateOfKeyEvent(state_, event->state);
+    }
     xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, keycode);
     xkb_layout_index_t layout = xkb_state_key_get_layout(state_, keycode);
     const xkb_keysym_t* levelSyms = nullptr;
@@ -386,9 +412,6 @@ void Keyboard::translate(const xcb_key_press_event_t* event, bool press, uint32_
     xkb_keysym_t base = count > 0 ? levelSyms[0] : sym;
     int vk = VirtualKeyOf(sym, base, keycode);
     bool repeat = press && down_.test(keycode);
-    if (!press && !down_.test(keycode)) {
-        return; // the release of a key that went down before the program knew of it
-    }
     down_.set(keycode, press);
     // A key that is part of a Compose sequence is the sequence's, as with an input
     // method: it types the sequence's character at the end and is no key of its own.
@@ -425,13 +448,13 @@ void Keyboard::translate(const xcb_key_press_event_t* event, bool press, uint32_
 }
 
 void Keyboard::focusGained(uint32_t native, const uint8_t* keys, std::vector<InputEvent>& out) {
-    if (!state_) {
-        return;
-    }
     for (size_t keycode = 8; keycode < down_.size(); ++keycode) {
         bool held = (keys[keycode / 8] >> (keycode % 8)) & 1;
         if (!held || down_.test(keycode)) {
             continue;
+        }
+        if (!ready()) {
+            return;
         }
         auto code = static_cast<xkb_keycode_t>(keycode);
         xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, code);
@@ -449,7 +472,7 @@ void Keyboard::focusGained(uint32_t native, const uint8_t* keys, std::vector<Inp
 
 void Keyboard::focusLost(uint32_t native, std::vector<InputEvent>& out) {
     compose_.reset();
-    if (!state_) {
+    if (!state_) { // no key went down yet
         down_.reset();
         return;
     }

@@ -27,14 +27,14 @@ uint32_t UsLetterOf(xkb_keysym_t sym, xkb_keycode_t keycode, bool upper);
 
 class Keyboard {
   public:
-    // Sets up the XKB extension on the connection; usable() is false when the server has
-    // none (then no key is translated).
+    // Sets up the XKB extension on the connection (when the server has none, no key is
+    // translated). The keymap is read and compiled when first needed (the first key, or
+    // a focus that comes with keys held), not at start: an idle timer needs none of it.
     explicit Keyboard(xcb_connection_t* connection);
     ~Keyboard();
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
 
-    bool usable() const { return state_ != nullptr; }
     // Whether an event is one of the XKB extension's; handles it (a new keymap, a new
     // modifier or group state).
     bool handleXkbEvent(const xcb_generic_event_t* event);
@@ -50,6 +50,8 @@ class Keyboard {
     void focusGained(uint32_t native, const uint8_t* keys, std::vector<InputEvent>& out);
 
   private:
+    // Whether the keymap is there, read first if it is not yet.
+    bool ready();
     void loadKeymap();
     void setModifiers(InputEvent& e, int vk, bool press) const;
 
