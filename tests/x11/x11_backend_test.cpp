@@ -48,13 +48,13 @@ TEST(X11Keys, MapToVirtualKeys) {
 }
 
 TEST(X11Keys, ShortcutLettersOfNonLatinLayoutsGoByTheKeysPlace) {
-    EXPECT_EQ(UsLetterOf(XKB_KEY_Cyrillic_yeru, kKeyS, false), 's');
-    EXPECT_EQ(UsLetterOf(XKB_KEY_Cyrillic_YERU, kKeyS, true), 'S');
-    EXPECT_EQ(UsLetterOf(XKB_KEY_Cyrillic_es, kKeyC, false), 'c');
-    EXPECT_EQ(UsLetterOf(XKB_KEY_Greek_epsilon, kKeyE, false), 'e');
-    EXPECT_EQ(UsLetterOf('s', kKeyS, false), 0u);            // a Latin layout's own letter
-    EXPECT_EQ(UsLetterOf(XKB_KEY_eacute, kKey2, false), 0u); // no letter place
-    EXPECT_EQ(UsLetterOf(';', kKeyS, false), 0u);            // ASCII stays itself
+    EXPECT_EQ(UsLetterOf(XKB_KEY_Cyrillic_yeru, 0x44B, kKeyS, false), 's');
+    EXPECT_EQ(UsLetterOf(XKB_KEY_Cyrillic_YERU, 0x42B, kKeyS, true), 'S');
+    EXPECT_EQ(UsLetterOf(XKB_KEY_Cyrillic_es, 0x441, kKeyC, false), 'c');
+    EXPECT_EQ(UsLetterOf(XKB_KEY_Greek_epsilon, 0x3B5, kKeyE, false), 'e');
+    EXPECT_EQ(UsLetterOf('s', 's', kKeyS, false), 0u);             // a Latin layout's own letter
+    EXPECT_EQ(UsLetterOf(XKB_KEY_eacute, 0xE9, kKey2, false), 0u); // no letter place
+    EXPECT_EQ(UsLetterOf(';', ';', kKeyS, false), 0u);             // ASCII stays itself
 }
 
 TEST(X11Compose, LocaleOfTheTable) {
@@ -73,24 +73,26 @@ TEST(X11Compose, SequencesTypeCodePageCharactersInTheCLocale) {
         unsetenv(name);
     }
     setenv("LANG", "C", 1);
-    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    std::unique_ptr<const XkbLibrary> xkb = XkbLibrary::Load();
+    ASSERT_NE(xkb, nullptr);
+    xkb_context* context = xkb->xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     ASSERT_NE(context, nullptr);
     Compose compose;
-    EXPECT_EQ(compose.feed(context, 'a'), std::nullopt); // no sequence: the key's own text
-    EXPECT_EQ(compose.feed(context, XKB_KEY_dead_acute), 0u);
-    EXPECT_EQ(compose.feed(context, 'e'), 0xE9u);
-    EXPECT_EQ(compose.feed(context, XKB_KEY_Multi_key), 0u);
-    EXPECT_EQ(compose.feed(context, 'C'), 0u);
-    EXPECT_EQ(compose.feed(context, '='), 0x20ACu);
+    EXPECT_EQ(compose.feed(*xkb, context, 'a'), std::nullopt); // no sequence: the key's own text
+    EXPECT_EQ(compose.feed(*xkb, context, XKB_KEY_dead_acute), 0u);
+    EXPECT_EQ(compose.feed(*xkb, context, 'e'), 0xE9u);
+    EXPECT_EQ(compose.feed(*xkb, context, XKB_KEY_Multi_key), 0u);
+    EXPECT_EQ(compose.feed(*xkb, context, 'C'), 0u);
+    EXPECT_EQ(compose.feed(*xkb, context, '='), 0x20ACu);
     // A sequence that matches nothing types nothing, and the next key is itself again.
-    EXPECT_EQ(compose.feed(context, XKB_KEY_dead_acute), 0u);
-    EXPECT_EQ(compose.feed(context, XKB_KEY_F1), 0u);
-    EXPECT_EQ(compose.feed(context, 'e'), std::nullopt);
+    EXPECT_EQ(compose.feed(*xkb, context, XKB_KEY_dead_acute), 0u);
+    EXPECT_EQ(compose.feed(*xkb, context, XKB_KEY_F1), 0u);
+    EXPECT_EQ(compose.feed(*xkb, context, 'e'), std::nullopt);
     // Focus lost half-way: the sequence ends.
-    EXPECT_EQ(compose.feed(context, XKB_KEY_dead_grave), 0u);
+    EXPECT_EQ(compose.feed(*xkb, context, XKB_KEY_dead_grave), 0u);
     compose.reset();
-    EXPECT_EQ(compose.feed(context, 'a'), std::nullopt);
-    xkb_context_unref(context);
+    EXPECT_EQ(compose.feed(*xkb, context, 'a'), std::nullopt);
+    xkb->xkb_context_unref(context);
 }
 
 TEST(X11Dpi, OverrideResourcesDisplayThenDefault) {

@@ -3,8 +3,7 @@
 // same character whatever the locale. It is loaded at the first key press, not at start.
 #pragma once
 
-#include <xkbcommon/xkbcommon-compose.h>
-#include <xkbcommon/xkbcommon.h>
+#include "backend/x11/xkb_library.h"
 
 #include <cstdint>
 #include <optional>
@@ -26,13 +25,13 @@ class Compose {
     // What a key press gives: nullopt when it is no part of a sequence (the key types
     // its own text); else the character a sequence ended with, or 0 while a sequence is
     // under way or after one that matched nothing.
-    std::optional<uint32_t> feed(xkb_context* context, xkb_keysym_t sym);
+    std::optional<uint32_t> feed(const XkbLibrary& xkb, xkb_context* context, xkb_keysym_t sym);
     void reset();
 
   private:
-    bool load(xkb_context* context);
+    bool load(const XkbLibrary& xkb, xkb_context* context);
 
-    bool tried_ = false;
+    const XkbLibrary* xkb_ = nullptr; // set at the first key: the table is loaded once
     xkb_compose_table* table_ = nullptr;
     xkb_compose_state* state_ = nullptr;
 };

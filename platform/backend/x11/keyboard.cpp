@@ -1,11 +1,6 @@
 #include "backend/x11/keyboard.h"
 
-// The XKB protocol header names a field "explicit", a C++ keyword.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
 #include <xkbcommon/xkbcommon-keysyms.h>
-#include <xkbcommon/xkbcommon-x11.h>
 
 #include <cstdlib>
 #include <optional>
@@ -230,14 +225,6 @@ bool IsLatinLetter(xkb_keysym_t sym) {
     return (sym >= 'a' && sym <= 'z') || (sym >= 'A' && sym <= 'Z');
 }
 
-// Sets a state to the one a core key event tells: the effective modifiers in the low byte,
-// the group in bits 13 and 14 (the server puts it there for a client of the XKB extension).
-void StateOfKeyEvent(xkb_state* state, uint16_t eventState) {
-    constexpr uint16_t kModifiers = 0xFF;
-    auto group = static_cast<xkb_layout_index_t>((eventState >> 13) & 3);
-    xkb_state_update_mask(state, eventState & kModifiers, 0, 0, 0, 0, group);
-}
-
 } // namespace
 
 int VirtualKeyOf(xkb_keysym_t sym, xkb_keysym_t base, xkb_keycode_t keycode) {
@@ -259,8 +246,7 @@ int VirtualKeyOf(xkb_keysym_t sym, xkb_keysym_t base, xkb_keycode_t keycode) {
     return 0;
 }
 
-uint32_t UsLetterOf(xkb_keysym_t sym, xkb_keycode_t keycode, bool upper) {
-    uint32_t ch = xkb_keysym_to_utf32(sym);
+uint32_t UsLetterOf(xkb_keysym_t sym, uint32_t ch, xkb_keycode_t keycode, bool upper) {
     char letter = UsLetterAt(keycode);
     if (!letter || IsLatinLetter(sym) || ch < 0x80) {
         return 0;
@@ -268,15 +254,36 @@ uint32_t UsLetterOf(xkb_keysym_t sym, xkb_keycode_t keycode, bool upper) {
     return static_cast<uint32_t>(upper ? letter - 'a' + 'A' : letter);
 }
 
-Keyboard::Keyboard(xcb_connection_t* connection) : connection_(connection) {
+Keyboard::Keyboard(xcb_connection_t* connection) : connection_(connection) {}
+
+Keyboard::~Keyboard() {
+    if (xkb_) {
+        xkb_->xkb_state_unref(state_);
+        xkb_->xkb_keymap_unref(keymap_);
+        xkb_->xkb_context_unref(context_);
+    }
+}
+
+bool Keyboard::ready() {
+    if (!started_) {
+        started_ = true;
+        start();
+    }
+    return state_ != nullptr;
+}
+
+void Keyboard::start() {
+    xkb_ = XkbLibrary::Load();
     uint8_t firstError = 0;
-    if (!xkb_x11_setup_xkb_extension(
-            connection_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-            XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, &firstEvent_, &firstError)) {
+    if (!xkb_ || !xkb_->xkb_x11_setup_xkb_extension(connection_, XKB_X11_MIN_MAJOR_XKB_VERSION,
+                                                    XKB_X11_MIN_MINOR_XKB_VERSION,
+                                                    XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr,
+                                                    nullptr, &firstEvent_, &firstError)) {
         return;
     }
-    deviceId_ = xkb_x11_get_core_keyboard_device_id(connection_);
-    if (deviceId_ < 0) {
+    deviceId_ = xkb_->xkb_x11_get_core_keyboard_device_id(connection_);
+    context_ = xkb_->xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    if (deviceId_ < 0 || !context_) {
         return;
     }
     // The keymap's changes (a new layout, keys that another program remaps) and the
@@ -296,55 +303,37 @@ Keyboard::Keyboard(xcb_connection_t* connection) : connection_(connection) {
     details.newKeyboardDetails = XCB_XKB_NKN_DETAIL_KEYCODES;
     details.affectState = kStateParts;
     details.stateDetails = kStateParts;
-    xcb_xkb_select_events_aux(connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_), kEvents,
-                              0, 0, kMapParts, kMapParts, &details);
+    auto device = static_cast<xcb_xkb_device_spec_t>(deviceId_);
+    xkb_->xcb_xkb_select_events_aux(connection_, device, kEvents, 0, 0, kMapParts, kMapParts,
+                                    &details);
     // A held key repeats as presses alone, without the releases between.
     constexpr uint32_t kRepeat = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-    xcb_discard_reply(connection_, xcb_xkb_per_client_flags(
-                                       connection_, static_cast<xcb_xkb_device_spec_t>(deviceId_),
-                                       kRepeat, kRepeat, 0, 0, 0)
-                                       .sequence);
-}
-
-Keyboard::~Keyboard() {
-    xkb_state_unref(state_);
-    xkb_keymap_unref(keymap_);
-    xkb_context_unref(context_);
-}
-
-bool Keyboard::ready() {
-    if (!state_ && deviceId_ >= 0) {
-        loadKeymap();
-    }
-    return state_ != nullptr;
+    xcb_discard_reply(
+        connection_,
+        xkb_->xcb_xkb_per_client_flags(connection_, device, kRepeat, kRepeat, 0, 0, 0).sequence);
+    loadKeymap();
 }
 
 void Keyboard::loadKeymap() {
-    if (!context_ && !(context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS))) {
-        return;
-    }
-    xkb_keymap* keymap = xkb_x11_keymap_new_from_device(context_, connection_, deviceId_,
-                                                        XKB_KEYMAP_COMPILE_NO_FLAGS);
+    xkb_keymap* keymap = xkb_->xkb_x11_keymap_new_from_device(context_, connection_, deviceId_,
+                                                              XKB_KEYMAP_COMPILE_NO_FLAGS);
     if (!keymap) {
         return; // the old keymap stands
     }
-    xkb_state* state = xkb_x11_state_new_from_device(keymap, connection_, deviceId_);
+    xkb_state* state = xkb_->xkb_x11_state_new_from_device(keymap, connection_, deviceId_);
     if (!state) {
-        xkb_keymap_unref(keymap);
+        xkb_->xkb_keymap_unref(keymap);
         return;
     }
-    xkb_state_unref(state_);
-    xkb_keymap_unref(keymap_);
+    xkb_->xkb_state_unref(state_);
+    xkb_->xkb_keymap_unref(keymap_);
     keymap_ = keymap;
     state_ = state;
 }
 
 bool Keyboard::handleXkbEvent(const xcb_generic_event_t* event) {
-    if (deviceId_ < 0 || (event->response_type & 0x7F) != firstEvent_) {
-        return false;
-    }
-    if (!state_) {
-        return true; // the keymap, when first needed, is read as it is then
+    if (!context_ || (event->response_type & 0x7F) != firstEvent_) {
+        return false; // none comes before the keyboard is first needed
     }
     // Every XKB event has its own type in the byte after the response type.
     switch (event->pad0) {
@@ -360,10 +349,12 @@ bool Keyboard::handleXkbEvent(const xcb_generic_event_t* event) {
         break;
     case XCB_XKB_STATE_NOTIFY: {
         auto* e = reinterpret_cast<const xcb_xkb_state_notify_event_t*>(event);
-        xkb_state_update_mask(state_, e->baseMods, e->latchedMods, e->lockedMods,
-                              static_cast<xkb_layout_index_t>(e->baseGroup),
-                              static_cast<xkb_layout_index_t>(e->latchedGroup),
-                              static_cast<xkb_layout_index_t>(e->lockedGroup));
+        if (state_) {
+            xkb_->xkb_state_update_mask(state_, e->baseMods, e->latchedMods, e->lockedMods,
+                                        static_cast<xkb_layout_index_t>(e->baseGroup),
+                                        static_cast<xkb_layout_index_t>(e->latchedGroup),
+                                        static_cast<xkb_layout_index_t>(e->lockedGroup));
+        }
         break;
     }
     default:
@@ -374,7 +365,7 @@ bool Keyboard::handleXkbEvent(const xcb_generic_event_t* event) {
 
 void Keyboard::setModifiers(InputEvent& e, int vk, bool press) const {
     auto active = [&](const char* name) {
-        return xkb_state_mod_name_is_active(state_, name, XKB_STATE_MODS_EFFECTIVE) > 0;
+        return xkb_->xkb_state_mod_name_is_active(state_, name, XKB_STATE_MODS_EFFECTIVE) > 0;
     };
     e.shift = active(XKB_MOD_NAME_SHIFT);
     e.ctrl = active(XKB_MOD_NAME_CTRL);
@@ -396,19 +387,15 @@ void Keyboard::translate(const xcb_key_press_event_t* event, bool press, uint32_
     if (!press && !down_.test(keycode)) {
         return; // the release of a key that went down before the program knew of it
     }
-    if (!state_) {
-        if (!ready()) {
-            return;
-        }
-        // The keymap was read now, with the server's state of now: the key goes by the
-        // state it was pressed in, which its event holds (the later changes follow as
-        // their events come).
-        StateOfKeyEvent(state_, event->state);
+    // The first key reads the keymap and the server's modifier and group state of now
+    // (its own event's state is the one the core protocol tells a client without XKB).
+    if (!ready()) {
+        return;
     }
-    xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, keycode);
-    xkb_layout_index_t layout = xkb_state_key_get_layout(state_, keycode);
+    xkb_keysym_t sym = xkb_->xkb_state_key_get_one_sym(state_, keycode);
+    xkb_layout_index_t layout = xkb_->xkb_state_key_get_layout(state_, keycode);
     const xkb_keysym_t* levelSyms = nullptr;
-    int count = xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout, 0, &levelSyms);
+    int count = xkb_->xkb_keymap_key_get_syms_by_level(keymap_, keycode, layout, 0, &levelSyms);
     xkb_keysym_t base = count > 0 ? levelSyms[0] : sym;
     int vk = VirtualKeyOf(sym, base, keycode);
     bool repeat = press && down_.test(keycode);
@@ -417,7 +404,7 @@ void Keyboard::translate(const xcb_key_press_event_t* event, bool press, uint32_
     // method: it types the sequence's character at the end and is no key of its own.
     std::optional<uint32_t> composed;
     if (press && !repeat) {
-        composed = compose_.feed(context_, sym);
+        composed = compose_.feed(*xkb_, context_, sym);
     }
     InputEvent e;
     e.native = native;
@@ -431,7 +418,7 @@ void Keyboard::translate(const xcb_key_press_event_t* event, bool press, uint32_
     if (!press) {
         return;
     }
-    uint32_t ch = composed ? *composed : xkb_state_key_get_utf32(state_, keycode);
+    uint32_t ch = composed ? *composed : xkb_->xkb_state_key_get_utf32(state_, keycode);
     // Control characters (Ctrl with a letter, Tab, Enter) are keys, not text.
     if (ch < 0x20 || ch == 0x7F) {
         return;
@@ -441,9 +428,9 @@ void Keyboard::translate(const xcb_key_press_event_t* event, bool press, uint32_
     e.repeat = false;
     e.ch = ch;
     setModifiers(e, 0, press);
-    bool upper = e.shift != (xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CAPS,
-                                                          XKB_STATE_MODS_EFFECTIVE) > 0);
-    e.usLetter = UsLetterOf(sym, keycode, upper);
+    bool upper = e.shift != (xkb_->xkb_state_mod_name_is_active(state_, XKB_MOD_NAME_CAPS,
+                                                                XKB_STATE_MODS_EFFECTIVE) > 0);
+    e.usLetter = UsLetterOf(sym, xkb_->xkb_keysym_to_utf32(sym), keycode, upper);
     out.push_back(e);
 }
 
@@ -457,7 +444,7 @@ void Keyboard::focusGained(uint32_t native, const uint8_t* keys, std::vector<Inp
             return;
         }
         auto code = static_cast<xkb_keycode_t>(keycode);
-        xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, code);
+        xkb_keysym_t sym = xkb_->xkb_state_key_get_one_sym(state_, code);
         down_.set(keycode);
         if (int vk = VirtualKeyOf(sym, sym, code)) {
             InputEvent e;
@@ -481,7 +468,7 @@ void Keyboard::focusLost(uint32_t native, std::vector<InputEvent>& out) {
             continue;
         }
         auto code = static_cast<xkb_keycode_t>(keycode);
-        xkb_keysym_t sym = xkb_state_key_get_one_sym(state_, code);
+        xkb_keysym_t sym = xkb_->xkb_state_key_get_one_sym(state_, code);
         if (int vk = VirtualKeyOf(sym, sym, code)) {
             InputEvent e;
             e.type = InputType::KeyUp;

@@ -11,6 +11,7 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vx::x11 {
@@ -22,14 +23,16 @@ namespace vx::x11 {
 int VirtualKeyOf(xkb_keysym_t sym, xkb_keysym_t base, xkb_keycode_t keycode);
 
 // The letter of a letter key's US place when the layout gives it a character that is no
-// Latin letter (Cyrillic, Greek): 'a'..'z', upper case when `upper`; else 0.
-uint32_t UsLetterOf(xkb_keysym_t sym, xkb_keycode_t keycode, bool upper);
+// Latin letter (Cyrillic, Greek): 'a'..'z', upper case when `upper`; else 0. `ch` is the
+// keysym's character.
+uint32_t UsLetterOf(xkb_keysym_t sym, uint32_t ch, xkb_keycode_t keycode, bool upper);
 
 class Keyboard {
   public:
-    // Sets up the XKB extension on the connection (when the server has none, no key is
-    // translated). The keymap is read and compiled when first needed (the first key, or
-    // a focus that comes with keys held), not at start: an idle timer needs none of it.
+    // Nothing of XKB happens before the keyboard is first needed (the first key, or a
+    // focus that comes with keys held): then the libraries are loaded, the XKB extension
+    // is set up on the connection and the keymap is read. Without the libraries or the
+    // extension no key is translated.
     explicit Keyboard(xcb_connection_t* connection);
     ~Keyboard();
     Keyboard(const Keyboard&) = delete;
@@ -50,12 +53,15 @@ class Keyboard {
     void focusGained(uint32_t native, const uint8_t* keys, std::vector<InputEvent>& out);
 
   private:
-    // Whether the keymap is there, read first if it is not yet.
+    // Whether the keymap is there, set up first if this is the first need.
     bool ready();
+    void start();
     void loadKeymap();
     void setModifiers(InputEvent& e, int vk, bool press) const;
 
     xcb_connection_t* connection_;
+    bool started_ = false;
+    std::unique_ptr<const XkbLibrary> xkb_;
     xkb_context* context_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* state_ = nullptr;
