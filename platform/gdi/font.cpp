@@ -119,35 +119,36 @@ int PredictLargestFit(TextEngine& engine, PangoFontDescription* desc, int cell) 
     return best;
 }
 
-// The largest em size whose line (ascent + descent) fits in `cell` pixels: a bisection
-// over the em size. The answer is fixed by the largest fitting unit, so when the
-// prediction of that unit holds (it fits and the next does not: two lookups), the
-// bisection runs on it without laying anything out.
+// The largest em size whose line (ascent + descent) fits in `cell` pixels. Pango keeps
+// sizes in whole units, so the answer is fixed by the largest fitting unit: when the
+// prediction of that unit holds (it fits and the next does not: two lookups), it is the
+// answer, and no other size is laid out (each new size costs a font lookup). Otherwise a
+// bisection over the em size finds it.
 double EmForCell(TextEngine& engine, PangoFontDescription* desc, int cell) {
-    SetEm(desc, 100);
-    int ref = std::max(MeasureLine(engine, desc).height, 1);
     CellFit fit(engine, desc, cell);
     int predicted = PredictLargestFit(engine, desc, cell);
-    bool known = predicted > 0 && fit.fitsUnits(predicted) && !fit.fitsUnits(predicted + 1);
-    if (!known) {
-        // A few probes near where the height at 100 pixels puts the answer, so that the
-        // bisection below meets known sizes.
-        double guess = std::max(1.0, (cell - 1) * 100.0 / ref);
-        double step = 16.0 / PANGO_SCALE;
-        bool below = fit.fits(guess);
-        for (int i = 0; i < 8; ++i) {
-            double next = guess + (below ? step : -step);
-            if (next < 1 || fit.fits(next) != below) {
-                break;
-            }
-            guess = next;
-            step *= 2;
+    if (predicted > 0 && fit.fitsUnits(predicted) && !fit.fitsUnits(predicted + 1)) {
+        return static_cast<double>(predicted) / PANGO_SCALE;
+    }
+    SetEm(desc, 100);
+    int ref = std::max(MeasureLine(engine, desc).height, 1);
+    // A few probes near where the height at 100 pixels puts the answer, so that the
+    // bisection below meets known sizes.
+    double guess = std::max(1.0, (cell - 1) * 100.0 / ref);
+    double step = 16.0 / PANGO_SCALE;
+    bool below = fit.fits(guess);
+    for (int i = 0; i < 8; ++i) {
+        double next = guess + (below ? step : -step);
+        if (next < 1 || fit.fits(next) != below) {
+            break;
         }
+        guess = next;
+        step *= 2;
     }
     double lo = 1, hi = cell * 100.0 / ref * 1.2 + 1;
     for (int i = 0; i < 18; ++i) {
         double mid = (lo + hi) / 2;
-        bool ok = fit.fits(mid); // answered from the known bounds when `known`
+        bool ok = fit.fits(mid);
         (ok ? lo : hi) = mid;
     }
     return lo;
@@ -231,16 +232,22 @@ std::string FaceName(const PangoFontDescription* desc) {
     return name;
 }
 
-// Notes in `f` when the font that `desc` loads is not of the first family of its list in
-// the stretch, weight and slant asked for: fontconfig then quietly gives the next best.
+// Notes in `f` when the font that a line of `desc` is drawn with is not of the first
+// family of its list in the stretch, weight and slant asked for: fontconfig then quietly
+// gives the next best.
 void NoteMissingFace(TextEngine& engine, FontRealization& f) {
     const PangoFontDescription* asked = f.desc.get();
-    PangoFont* font = pango_context_load_font(engine.context(), asked);
+    // The font a laid-out line is drawn with: the metrics' layouts have loaded it, where a
+    // lookup of the font by its description would cost as much as a new size.
+    PangoLayoutLine* line = pango_layout_get_line_readonly(engine.layout(asked, "x"), 0);
+    if (!line || !line->runs) {
+        return;
+    }
+    PangoFont* font = static_cast<PangoGlyphItem*>(line->runs->data)->item->analysis.font;
     if (!font) {
         return;
     }
     PangoFontDescription* got = pango_font_describe(font);
-    g_object_unref(font);
     std::string list = pango_font_description_get_family(asked);
     std::string first = list.substr(0, list.find(','));
     PangoFontDescription* wanted = pango_font_description_copy(asked);
