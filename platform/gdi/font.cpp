@@ -4,12 +4,14 @@
 #include "core/program.h"
 
 #include <algorithm>
+#include <cairo-ft.h>
 #include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <fontconfig/fontconfig.h>
 #include <limits>
+#include <optional>
 #include <pango/pangocairo.h>
 #include <set>
 #include <thread>
@@ -97,19 +99,88 @@ class CellFit {
     int tooBig_ = std::numeric_limits<int>::max();
 };
 
+// Fontconfig's width for a pango stretch.
+int FcWidth(PangoStretch stretch) {
+    static constexpr int kWidths[] = {
+        FC_WIDTH_ULTRACONDENSED, FC_WIDTH_EXTRACONDENSED, FC_WIDTH_CONDENSED,
+        FC_WIDTH_SEMICONDENSED,  FC_WIDTH_NORMAL,         FC_WIDTH_SEMIEXPANDED,
+        FC_WIDTH_EXPANDED,       FC_WIDTH_EXTRAEXPANDED,  FC_WIDTH_ULTRAEXPANDED};
+    return kWidths[std::clamp(static_cast<int>(stretch), 0, 8)];
+}
+
+// The face fontconfig gives first for `desc` (its families in order, weight, slant and
+// stretch), as pango asks for it; null when there is none.
+FcPattern* MatchFace(const PangoFontDescription* desc, double pixels) {
+    FcPattern* pattern = FcPatternCreate();
+    std::string families = pango_font_description_get_family(desc);
+    for (size_t start = 0; start <= families.size();) {
+        size_t end = std::min(families.find(',', start), families.size());
+        std::string name = families.substr(start, end - start);
+        name.erase(0, name.find_first_not_of(' '));
+        name.erase(name.find_last_not_of(' ') + 1);
+        if (!name.empty()) {
+            FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.c_str()));
+        }
+        start = end + 1;
+    }
+    FcPatternAddDouble(pattern, FC_WEIGHT,
+                       FcWeightFromOpenTypeDouble(pango_font_description_get_weight(desc)));
+    PangoStyle style = pango_font_description_get_style(desc);
+    FcPatternAddInteger(pattern, FC_SLANT,
+                        style == PANGO_STYLE_ITALIC    ? FC_SLANT_ITALIC
+                        : style == PANGO_STYLE_OBLIQUE ? FC_SLANT_OBLIQUE
+                                                       : FC_SLANT_ROMAN);
+    FcPatternAddInteger(pattern, FC_WIDTH, FcWidth(pango_font_description_get_stretch(desc)));
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixels);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    return match;
+}
+
+// The unhinted ascent and descent of `desc`'s face at an em of 100 pixels, in pango units,
+// from the font's own metrics: pango would make a font (and look its face up) for each
+// size it lays out, and this size is only probed.
+std::optional<std::pair<int, int>> DesignAscentDescent(const PangoFontDescription* desc) {
+    constexpr double kPixels = 100;
+    FcPattern* match = MatchFace(desc, kPixels);
+    if (!match) {
+        return std::nullopt;
+    }
+    cairo_font_face_t* face = cairo_ft_font_face_create_for_pattern(match);
+    FcPatternDestroy(match);
+    cairo_matrix_t size, identity;
+    cairo_matrix_init_scale(&size, kPixels, kPixels);
+    cairo_matrix_init_identity(&identity);
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    cairo_scaled_font_t* font = cairo_scaled_font_create(face, &size, &identity, options);
+    cairo_font_options_destroy(options);
+    cairo_font_face_destroy(face);
+    std::optional<std::pair<int, int>> extents;
+    if (cairo_scaled_font_status(font) == CAIRO_STATUS_SUCCESS) {
+        cairo_font_extents_t e;
+        cairo_scaled_font_extents(font, &e);
+        extents = {pango_units_from_double(e.ascent), pango_units_from_double(e.descent)};
+    }
+    cairo_scaled_font_destroy(font);
+    return extents;
+}
+
 // The unit size at which the hinted line of `desc` is predicted to outgrow `cell` pixels:
 // hinting rounds the ascent and the descent up to whole pixels, and both grow in
 // proportion to the size. Returns the largest fitting unit, or 0 when there is no estimate.
-int PredictLargestFit(TextEngine& engine, PangoFontDescription* desc, int cell) {
+int PredictLargestFit(const PangoFontDescription* desc, int cell) {
     constexpr double kRefUnits = 100.0 * PANGO_SCALE;
-    SetEm(desc, 100);
-    auto [ascent, descent] = engine.exactAscentDescent(desc);
-    if (ascent <= 0 || descent <= 0) {
+    std::optional<std::pair<int, int>> extents = DesignAscentDescent(desc);
+    if (!extents || extents->first <= 0 || extents->second <= 0) {
         return 0;
     }
     // Pixels per unit of size.
-    double a = ascent / kRefUnits / PANGO_SCALE;
-    double d = descent / kRefUnits / PANGO_SCALE;
+    double a = extents->first / kRefUnits / PANGO_SCALE;
+    double d = extents->second / kRefUnits / PANGO_SCALE;
     int best = 0;
     for (int up = 1; up < cell; ++up) {
         double limit = std::min(up / a, (cell - up) / d);
@@ -126,7 +197,7 @@ int PredictLargestFit(TextEngine& engine, PangoFontDescription* desc, int cell) 
 // bisection over the em size finds it.
 double EmForCell(TextEngine& engine, PangoFontDescription* desc, int cell) {
     CellFit fit(engine, desc, cell);
-    int predicted = PredictLargestFit(engine, desc, cell);
+    int predicted = PredictLargestFit(desc, cell);
     if (predicted > 0 && fit.fitsUnits(predicted) && !fit.fitsUnits(predicted + 1)) {
         return static_cast<double>(predicted) / PANGO_SCALE;
     }
@@ -404,7 +475,6 @@ TextEngine::TextEngine() {
         // The thread's engine, with the fonts it has loaded.
         std::swap(fontMap_, loader.engine->fontMap_);
         std::swap(context_, loader.engine->context_);
-        std::swap(exactContext_, loader.engine->exactContext_);
         std::swap(freeContext_, loader.engine->freeContext_);
         std::swap(slots_, loader.engine->slots_);
         std::swap(uses_, loader.engine->uses_);
@@ -441,7 +511,7 @@ TextEngine::~TextEngine() {
             g_object_unref(slot.layout);
         }
     }
-    for (PangoContext* context : {exactContext_, freeContext_, context_}) {
+    for (PangoContext* context : {freeContext_, context_}) {
         if (context) {
             g_object_unref(context);
         }
@@ -491,21 +561,6 @@ PangoContext* TextEngine::freeContext() {
 
 void PrepareText() {
     service<FontConfigLoader>();
-}
-
-std::pair<int, int> TextEngine::exactAscentDescent(const PangoFontDescription* desc) {
-    if (!exactContext_) {
-        exactContext_ = UnhintedMetricsContext(fontMap_);
-    }
-    PangoLayout* layout = pango_layout_new(exactContext_);
-    pango_layout_set_font_description(layout, desc);
-    pango_layout_set_text(layout, "x", 1);
-    PangoRectangle logical;
-    pango_layout_get_extents(layout, nullptr, &logical);
-    int ascent = pango_layout_get_baseline(layout) - logical.y;
-    int descent = logical.y + logical.height - pango_layout_get_baseline(layout);
-    g_object_unref(layout);
-    return {ascent, descent};
 }
 
 } // namespace vx::gdi

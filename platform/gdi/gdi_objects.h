@@ -170,8 +170,6 @@ class TextEngine {
     // glyph positions in fractions of a pixel rather than rounded one by one.
     PangoLayout* layout(const PangoFontDescription* desc, const std::string& utf8,
                         bool freePositions = false);
-    // Ascent and descent of `desc` in pango units, unhinted (not rounded to pixels).
-    std::pair<int, int> exactAscentDescent(const PangoFontDescription* desc);
 
   private:
     void init();
@@ -184,8 +182,7 @@ class TextEngine {
     static constexpr size_t kLayouts = 8;
     PangoFontMap* fontMap_ = nullptr;
     PangoContext* context_ = nullptr;
-    PangoContext* exactContext_ = nullptr; // created on first use
-    PangoContext* freeContext_ = nullptr;  // created on first use
+    PangoContext* freeContext_ = nullptr; // created on first use
     std::array<Slot, kLayouts> slots_;
     uint64_t uses_ = 0;
 };

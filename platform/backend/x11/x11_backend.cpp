@@ -98,6 +98,10 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, std::string start
     clipboard_ = std::make_unique<Clipboard>(*connection_, context_.leader,
                                              [this](const xcb_generic_event_t* e) { dispatch(e); });
     connection_->flush();
+    // The larger sizes of the program's themed icon, where installed, for the desktop: read
+    // now, while the fonts load on their own thread, rather than on the way to the first
+    // window's map.
+    themedIcons_ = LoadThemedIcons(ShareDirOfProgram(), program.appId);
 }
 
 X11Backend::~X11Backend() {
@@ -465,11 +469,8 @@ void X11Backend::setIcon(uint32_t native, int width, int height, const uint32_t*
         return;
     }
     // The desktop also gets the larger sizes of the program's themed icon, where installed.
-    if (!themedIcons_) {
-        themedIcons_ = LoadThemedIcons(ShareDirOfProgram(), Program().appId);
-    }
     IconImage own{width, height, std::vector<uint32_t>(argb, argb + width * height)};
-    window->setIcons(IconProperty(IconSizesWith(own, *themedIcons_)));
+    window->setIcons(IconProperty(IconSizesWith(own, themedIcons_)));
 }
 
 void X11Backend::moveWindow(uint32_t native, int x, int y) {

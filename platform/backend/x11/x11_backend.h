@@ -99,9 +99,9 @@ class X11Backend : public Backend {
     bool cursorTried_ = false;
     xcb_timestamp_t lastTime_ = XCB_CURRENT_TIME; // of the latest user input
     int64_t lastSocketLookMs_ = 0;
-    std::string startupId_;                             // until the first window shows
-    std::optional<std::vector<IconImage>> themedIcons_; // loaded with the first window icon
-    std::unique_ptr<DesktopNotifier> notifier_;         // made by the first notification
+    std::string startupId_;                     // until the first window shows
+    std::vector<IconImage> themedIcons_;        // the program's themed icon in its installed sizes
+    std::unique_ptr<DesktopNotifier> notifier_; // made by the first notification
 };
 
 } // namespace vx::x11
