@@ -94,28 +94,28 @@ AtkRole GetRole(AtkObject* object) {
 }
 
 AtkStateSet* RefStateSet(AtkObject* object) {
-    AtkStateSet* set = atk_state_set_new();
+    AtkStateSet* set = Atk().atk_state_set_new();
     Node* node = NodeIn(object);
     if (!node) {
-        atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
+        Atk().atk_state_set_add_state(set, ATK_STATE_DEFUNCT);
         return set;
     }
     for (AtkStateType state : Self(object)->tree->mappingOf(*node).states) {
-        atk_state_set_add_state(set, state);
+        Atk().atk_state_set_add_state(set, state);
     }
     return set;
 }
 
 AtkRelationSet* RefRelationSet(AtkObject* object) {
-    AtkRelationSet* set = atk_relation_set_new();
+    AtkRelationSet* set = Atk().atk_relation_set_new();
     if (Node* node = NodeIn(object)) {
         if (node->label) {
-            atk_relation_set_add_relation_by_type(set, ATK_RELATION_LABELLED_BY,
-                                                  node->label->object);
+            Atk().atk_relation_set_add_relation_by_type(set, ATK_RELATION_LABELLED_BY,
+                                                        node->label->object);
         }
         if (node->labelFor) {
-            atk_relation_set_add_relation_by_type(set, ATK_RELATION_LABEL_FOR,
-                                                  node->labelFor->object);
+            Atk().atk_relation_set_add_relation_by_type(set, ATK_RELATION_LABEL_FOR,
+                                                        node->labelFor->object);
         }
     }
     return set;
@@ -734,7 +734,7 @@ void GetValueAndText(AtkValue* value, gdouble* current, gchar** text) {
 
 AtkRange* GetRange(AtkValue* value) {
     ScrollValue v = ScrollOf(value);
-    return atk_range_new(v.min, v.max, nullptr);
+    return Atk().atk_range_new(v.min, v.max, nullptr);
 }
 
 gdouble GetIncrement(AtkValue* value) {
@@ -969,13 +969,13 @@ AtkObject* MakeObject(Node* node, Tree* tree) {
     auto* object = ATK_OBJECT(g_object_new(TypeWith(InterfacesOf(*node)), nullptr));
     Self(object)->node = node;
     Self(object)->tree = tree;
-    atk_object_initialize(object, nullptr);
+    Atk().atk_object_initialize(object, nullptr);
     return object;
 }
 
 void Orphan(AtkObject* object) {
     Self(object)->node = nullptr;
-    atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
+    Atk().atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
 }
 
 } // namespace vx::a11y

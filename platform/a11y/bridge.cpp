@@ -1,12 +1,11 @@
 #include "a11y/a11y.h"
 
+#include "a11y/atk_library.h"
 #include "a11y/bus_probe.h"
 #include "a11y/tree.h"
 #include "core/program.h"
 #include "core/wait_sources.h"
 #include "user/user_state.h"
-
-#include <atk/atk.h>
 
 #include <dlfcn.h>
 #include <map>
@@ -247,6 +246,9 @@ struct Accessibility::Bridge final : WaitSource {
     }
 
     bool start() {
+        if (!Atk().loaded) {
+            return false;
+        }
         void* library = dlopen("libatk-bridge-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!library) {
             return false;

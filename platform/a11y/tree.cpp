@@ -469,12 +469,12 @@ void Tree::syncNode(Node* node, bool userActed) {
     // Everything but the focus, which moves in one step after all else.
     for (AtkStateType state : now.states) {
         if (state != ATK_STATE_FOCUSED && !HasState(node->mapping, state)) {
-            atk_object_notify_state_change(node->object, state, TRUE);
+            Atk().atk_object_notify_state_change(node->object, state, TRUE);
         }
     }
     for (AtkStateType state : node->mapping.states) {
         if (state != ATK_STATE_FOCUSED && !HasState(now, state)) {
-            atk_object_notify_state_change(node->object, state, FALSE);
+            Atk().atk_object_notify_state_change(node->object, state, FALSE);
         }
     }
     // The focus state is syncFocus's to move.
@@ -584,12 +584,12 @@ void Tree::syncFocus() {
     }
     if (old) {
         std::erase(old->mapping.states, ATK_STATE_FOCUSED);
-        atk_object_notify_state_change(old->object, ATK_STATE_FOCUSED, FALSE);
+        Atk().atk_object_notify_state_change(old->object, ATK_STATE_FOCUSED, FALSE);
     }
     focus_ = focused ? keyOf(*focused) : Key{};
     if (focused) {
         focused->mapping.states.push_back(ATK_STATE_FOCUSED);
-        atk_object_notify_state_change(focused->object, ATK_STATE_FOCUSED, TRUE);
+        Atk().atk_object_notify_state_change(focused->object, ATK_STATE_FOCUSED, TRUE);
         if (focused->kind == NodeKind::ListItem && focused->parent) {
             g_signal_emit_by_name(focused->parent->object, "active-descendant-changed",
                                   focused->object);

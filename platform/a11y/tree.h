@@ -4,10 +4,9 @@
 // (Sync), which also emits the events of what changed.
 #pragma once
 
+#include "a11y/atk_library.h"
 #include "a11y/mapping.h"
 #include "windows.h"
-
-#include <atk/atk.h>
 
 #include <cstdint>
 #include <map>
