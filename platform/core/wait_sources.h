@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <poll.h>
 #include <vector>
 
@@ -24,9 +25,17 @@ class WaitSource {
     virtual bool dispatch(const pollfd* fds, size_t count) = 0;
 };
 
-// The sources registered for the life of the process.
+struct WaitSpan {
+    WaitSource* source;
+    size_t first, count;
+};
+
+// The sources registered for the life of the process, and the storage of the last wait
+// kept for the next one: a wait on each tick then allocates nothing.
 struct WaitSources : Service {
     std::vector<WaitSource*> list;
+    std::vector<pollfd> spareFds;
+    std::vector<WaitSpan> spareSpans;
 };
 
 inline WaitSources& WaitSourceList() {
@@ -50,7 +59,10 @@ class SourceWait {
   public:
     // own: the backend's descriptors, which come first in fds(). timeoutMs is lowered to
     // what the sources ask.
-    SourceWait(const std::vector<pollfd>& own, int64_t& timeoutMs);
+    SourceWait(std::initializer_list<pollfd> own, int64_t& timeoutMs);
+    ~SourceWait();
+    SourceWait(const SourceWait&) = delete;
+    SourceWait& operator=(const SourceWait&) = delete;
     pollfd* fds() { return fds_.data(); }
     nfds_t count() const { return static_cast<nfds_t>(fds_.size()); }
     const pollfd& own(size_t index) const { return fds_[index]; }
@@ -59,12 +71,9 @@ class SourceWait {
     bool dispatch();
 
   private:
-    struct Span {
-        WaitSource* source;
-        size_t first, count;
-    };
+    WaitSources& sources_;
     std::vector<pollfd> fds_;
-    std::vector<Span> spans_;
+    std::vector<WaitSpan> spans_;
 };
 
 } // namespace vx

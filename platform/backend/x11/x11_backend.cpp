@@ -143,20 +143,38 @@ void X11Backend::pump() {
     connection_->checkAlive();
 }
 
+bool X11Backend::takeQueued() {
+    bool took = false;
+    while (EventPtr event{xcb_poll_for_queued_event(connection_->get())}) {
+        dispatch(event.get());
+        took = true;
+    }
+    return took;
+}
+
+// The socket is read only when the poll finds it readable: a wait that times out (each
+// tick of a running timer) costs the poll alone, no read that would find nothing.
 void X11Backend::waitEvents(int64_t deadlineMs) {
     connection_->flush(); // whatever the program asked for goes out before it waits
+    // The poll below sees whatever arrives from now on; the socket is read first only when
+    // the last look is older than pollEvent's millisecond.
+    bool readable = clock_.steadyMs() - lastSocketLookMs_ >= 1;
     for (;;) {
         if (!events_.empty()) {
             return;
         }
-        pump();
+        if (readable) {
+            pump();
+        } else {
+            // Nothing new on the socket; events read along with the replies of requests
+            // made meanwhile wait in XCB's queue.
+            takeQueued();
+        }
         if (!events_.empty() || (deadlineMs >= 0 && clock_.nsUntil(deadlineMs) <= 0)) {
             return;
         }
         connection_->flush();
-        // Events read along with the replies of the flush's requests wait in XCB's queue.
-        if (EventPtr event{xcb_poll_for_queued_event(connection_->get())}) {
-            dispatch(event.get());
+        if (takeQueued()) {
             continue;
         }
         int64_t ns = deadlineMs < 0 ? -1 : std::max<int64_t>(clock_.nsUntil(deadlineMs), 0);
@@ -167,7 +185,12 @@ void X11Backend::waitEvents(int64_t deadlineMs) {
             ns = sourcesMs * kNsPerMs;
         }
         timespec timeout = ToTimespec(ns);
-        ppoll(wait.fds(), wait.count(), ns < 0 ? nullptr : &timeout, nullptr);
+        int ready = ppoll(wait.fds(), wait.count(), ns < 0 ? nullptr : &timeout, nullptr);
+        // A failed poll (a signal) tells nothing: the socket is read to be sure.
+        readable = ready < 0 || wait.own(0).revents != 0;
+        if (!readable) {
+            lastSocketLookMs_ = clock_.steadyMs(); // the poll saw the socket empty
+        }
         if (wait.dispatch()) {
             // A source posted work: the program looks at its queue before input.
             pump();

@@ -78,6 +78,8 @@ class X11Backend : public Backend {
     NativeWindow* find(uint32_t native) const;
     // Takes every event the connection has read or can read without waiting.
     void pump();
+    // Dispatches the events XCB has already read, reading nothing; true when there were any.
+    bool takeQueued();
     void dispatch(const xcb_generic_event_t* event);
     void pointer(const xcb_generic_event_t* event);
     void focus(const xcb_focus_in_event_t& event, bool in);
