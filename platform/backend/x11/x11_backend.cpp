@@ -153,31 +153,26 @@ bool X11Backend::takeQueued() {
 }
 
 // The socket is read only when the poll finds it readable: a wait that times out (each
-// tick of a running timer) costs the poll alone, no read that would find nothing.
+// tick of a running timer) costs the poll alone, no read that would find nothing. What
+// arrived before the wait began makes the socket readable too, and what XCB read along
+// with replies waits in its queue.
 void X11Backend::waitEvents(int64_t deadlineMs) {
-    connection_->flush(); // whatever the program asked for goes out before it waits
-    // The poll below sees whatever arrives from now on; the socket is read first only when
-    // the last look is older than pollEvent's millisecond.
-    bool readable = clock_.steadyMs() - lastSocketLookMs_ >= 1;
+    bool readable = false;
     for (;;) {
+        if (readable) {
+            pump();
+        }
+        // Whatever the program asked for goes out before it waits; the events read along
+        // with the replies of those requests are taken first.
+        connection_->flush();
+        takeQueued();
         if (!events_.empty()) {
             return;
         }
-        if (readable) {
-            pump();
-        } else {
-            // Nothing new on the socket; events read along with the replies of requests
-            // made meanwhile wait in XCB's queue.
-            takeQueued();
-        }
-        if (!events_.empty() || (deadlineMs >= 0 && clock_.nsUntil(deadlineMs) <= 0)) {
+        int64_t ns = deadlineMs < 0 ? -1 : clock_.nsUntil(deadlineMs);
+        if (deadlineMs >= 0 && ns <= 0) {
             return;
         }
-        connection_->flush();
-        if (takeQueued()) {
-            continue;
-        }
-        int64_t ns = deadlineMs < 0 ? -1 : std::max<int64_t>(clock_.nsUntil(deadlineMs), 0);
         int64_t sourcesMs = ns < 0 ? -1 : (ns + kNsPerMs - 1) / kNsPerMs;
         SourceWait wait({{connection_->fd(), POLLIN, 0}}, sourcesMs);
         // The other sources may ask for an earlier turn than the deadline.
