@@ -311,6 +311,57 @@ TEST_F(X11Display, AReadySourceIsDispatchedOnThisThreadAndEndsTheWait) {
     EXPECT_GE(backend_->clock().steadyMs(), start + 30);
 }
 
+// The wait reads the socket only when its poll finds it readable: an event that came
+// before the wait, or that XCB already read along with a reply, still ends it at once.
+TEST_F(X11Display, AWaitEndsForAnEventAlreadyThereAndOtherwiseLastsToItsDeadline) {
+    uint32_t native = backend_->createWindow(Spec("Wait"));
+    ASSERT_NE(native, 0u);
+    sync();
+    auto askToClose = [&] {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = native;
+        message.type = look_->atom("WM_PROTOCOLS");
+        message.data.data32[0] = look_->atom("WM_DELETE_WINDOW");
+        xcb_send_event(look_->get(), 0, native, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        look_->atom("WM_PROTOCOLS"); // a round trip: the server has sent the event on
+    };
+    // Returns how long a wait with a long deadline took and whether it brought the close.
+    auto waitForClose = [&](int64_t* tookMs) {
+        int64_t start = backend_->clock().steadyMs();
+        backend_->waitEvents(start + 20000);
+        *tookMs = backend_->clock().steadyMs() - start;
+        InputEvent e;
+        bool closed = false;
+        while (backend_->pollEvent(e)) {
+            closed = closed || e.type == InputType::Close;
+        }
+        return closed;
+    };
+    struct Case {
+        const char* name;
+        bool readByReply; // the backend made a round trip after the event came
+    };
+    for (const Case& c : {Case{"waiting in the socket", false}, Case{"read with a reply", true}}) {
+        SCOPED_TRACE(c.name);
+        askToClose();
+        if (c.readByReply) {
+            sync();
+        }
+        int64_t took = 0;
+        EXPECT_TRUE(waitForClose(&took));
+        EXPECT_LT(took, 10000);
+    }
+
+    // Nothing to read: the wait lasts until its deadline.
+    int64_t start = backend_->clock().steadyMs();
+    backend_->waitEvents(start + 30);
+    EXPECT_GE(backend_->clock().steadyMs(), start + 30);
+    backend_->destroyWindow(native);
+}
+
 TEST_F(X11Display, ClockIsSteadyAndCalendarTimeIsReal) {
     Clock& clock = backend_->clock();
     int64_t a = clock.steadyUs();
