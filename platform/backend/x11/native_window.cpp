@@ -138,8 +138,11 @@ NativeWindow::NativeWindow(const Connection& connection, const WindowContext& co
     }
     setTitle(kernel::AnsiToUtf8(request.title));
     if (context_.tellsFrames) {
-        // Told before the window maps, so the first placement is right.
+        // Told before the window maps, so the first placement is right. Sent at once: the
+        // window manager works the frame out while the program fills the window, instead of
+        // in front of the window's map.
         connection_.sendToRoot(id_, atom(AtomName::_NET_REQUEST_FRAME_EXTENTS), {0, 0, 0, 0, 0});
+        connection_.flush();
     }
 }
 
