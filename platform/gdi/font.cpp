@@ -462,7 +462,7 @@ const FontRealization& FontObject::realize() {
         request == SystemFontRequest()) {
         realized = std::move(loader.systemFont);
     } else {
-        realized = RealizeFont(state().text, request, dpi);
+        realized = RealizeFont(state().text(), request, dpi);
     }
     service<MissingFaces>().report(*realized);
     return *realized;

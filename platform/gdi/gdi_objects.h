@@ -190,7 +190,8 @@ class TextEngine {
 class GdiState : public Service {
   public:
     int dpi = 96;
-    TextEngine text;
+    // Made at the first text, so that the layer starts while the fonts load.
+    TextEngine& text();
     // Display and memory DCs, so that deleting a selected object can reset them.
     std::vector<uint16_t> dcs;
 
@@ -201,6 +202,7 @@ class GdiState : public Service {
     void dpiChanged();
 
   private:
+    std::unique_ptr<TextEngine> text_;
     std::array<uint16_t, 18> stock_{};
     std::array<uint16_t, 21> sysBrushes_{};
 };

@@ -125,6 +125,13 @@ uint16_t GdiState::sysColorBrush(int index) {
     return slot;
 }
 
+TextEngine& GdiState::text() {
+    if (!text_) {
+        text_ = std::make_unique<TextEngine>();
+    }
+    return *text_;
+}
+
 void GdiState::dpiChanged() {
     for (int index : {SYSTEM_FONT, DEFAULT_GUI_FONT}) {
         if (FontObject* font = findFont(stock_[index])) {

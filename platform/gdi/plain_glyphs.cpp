@@ -84,7 +84,7 @@ bool PlainGlyphs::Covers(std::string_view text) {
 
 std::unique_ptr<PlainGlyphs> PlainGlyphs::Learn(const PangoFontDescription* desc,
                                                 bool freePositions) {
-    TextEngine& engine = state().text;
+    TextEngine& engine = state().text();
     auto out = std::make_unique<PlainGlyphs>();
     // Each character alone: its glyph, advance and the line's baseline.
     PangoFont* font = nullptr;

@@ -42,7 +42,7 @@ int PixelsOf(const FontRealization& f, int units) {
 }
 
 PangoLayout* LayoutOf(const FontRealization& f, std::string_view ansi) {
-    return state().text.layout(f.desc.get(), kernel::AnsiToUtf8(ansi), f.freePositions);
+    return state().text().layout(f.desc.get(), kernel::AnsiToUtf8(ansi), f.freePositions);
 }
 
 int Width(const FontRealization& f, std::string_view ansi) {

@@ -303,7 +303,7 @@ void DrawWithPango(vx::gdi::Surface& surface, const vx::gdi::FontRealization& f,
     cairo_t* cr = cairo_create(surface.cairo());
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    PangoLayout* layout = vx::gdi::state().text.layout(f.desc.get(), text, f.freePositions);
+    PangoLayout* layout = vx::gdi::state().text().layout(f.desc.get(), text, f.freePositions);
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
     *width = static_cast<int>(std::lround(logical.width / double(PANGO_SCALE) * f.xScale));
@@ -368,7 +368,7 @@ TEST_F(GdiTest, AStretchedFontOpensNoGapsBetweenLetters) {
         const vx::gdi::FontRealization& f = Realized(font);
         ASSERT_NE(f.xScale, 1.0);
         PangoContext* context = pango_font_map_create_context(
-            pango_context_get_font_map(vx::gdi::state().text.context()));
+            pango_context_get_font_map(vx::gdi::state().text().context()));
         pango_context_set_round_glyph_positions(context, FALSE);
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
