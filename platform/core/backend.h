@@ -70,7 +70,7 @@ enum class NativeRole : uint8_t {
 };
 
 // How a native window should be made: the content size is the menu bar plus the client area.
-struct NativeSpec {
+struct WindowRequest {
     std::string title;
     // Screen position of the whole window's top left, the desktop's frame included, as
     // on Windows. Where the desktop tells no frame extents, the content goes where the
@@ -117,7 +117,7 @@ class Backend {
     virtual void sleepUntil(int64_t targetMs) = 0;
 
     // Native windows. 0 is never a valid native id.
-    virtual uint32_t createWindow(const NativeSpec& request) = 0;
+    virtual uint32_t createWindow(const WindowRequest& request) = 0;
     virtual void destroyWindow(uint32_t native) = 0;
     virtual void setTitle(uint32_t native, const std::string& title) = 0;
     virtual void setIcon(uint32_t native, int width, int height, const uint32_t* argb) = 0;

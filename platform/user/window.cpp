@@ -122,7 +122,7 @@ void CreateNative(Window* w, const TopLevelOptions& options) {
     if (!registry().hasBackend()) {
         return;
     }
-    NativeSpec request;
+    WindowRequest request;
     request.title = w->text;
     request.x = w->rect.left;
     request.y = w->rect.top;

@@ -25,7 +25,7 @@ class FakeBackend : public vx::Backend {
             clock_.us = targetMs * 1000;
         }
     }
-    uint32_t createWindow(const vx::NativeSpec&) override { return 0; }
+    uint32_t createWindow(const vx::WindowRequest&) override { return 0; }
     void destroyWindow(uint32_t) override {}
     void setTitle(uint32_t, const std::string&) override {}
     void setIcon(uint32_t, int, int, const uint32_t*) override {}

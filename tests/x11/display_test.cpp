@@ -73,20 +73,20 @@ class X11Display : public ::testing::Test {
 };
 XServer* X11Display::server_ = nullptr;
 
-NativeSpec Spec(const std::string& title) {
-    NativeSpec spec;
-    spec.title = title;
-    spec.x = 40;
-    spec.y = 30;
-    spec.frameLeft = 4;
-    spec.frameTop = 22;
-    spec.width = 120;
-    spec.height = 80;
-    return spec;
+WindowRequest RequestTitled(const std::string& title) {
+    WindowRequest request;
+    request.title = title;
+    request.x = 40;
+    request.y = 30;
+    request.frameLeft = 4;
+    request.frameTop = 22;
+    request.width = 120;
+    request.height = 80;
+    return request;
 }
 
 TEST_F(X11Display, AWindowCarriesItsNamesAndShowsWhatIsPresented) {
-    uint32_t native = backend_->createWindow(Spec("Caf\xE9 \x80")); // the code page's euro
+    uint32_t native = backend_->createWindow(RequestTitled("Caf\xE9 \x80")); // the code page's euro
     ASSERT_NE(native, 0u);
     sync();
     xcb_atom_t type = 0;
@@ -144,7 +144,7 @@ TEST_F(X11Display, AWindowCarriesItsNamesAndShowsWhatIsPresented) {
 // The test stands in for the window manager (it takes the root's redirection once the
 // window shows), so it hears every request the backend sends it.
 TEST_F(X11Display, AttentionGoesOutOnlyWhenItChangesAndAsksTheWindowManagerOnlyWithoutFocus) {
-    uint32_t native = backend_->createWindow(Spec("Vexil"));
+    uint32_t native = backend_->createWindow(RequestTitled("Vexil"));
     backend_->showWindow(native);
     ASSERT_TRUE(serveUntil([&] { return saw(InputType::Expose); }));
     xcb_connection_t* c = look_->get();
@@ -194,7 +194,7 @@ TEST_F(X11Display, AttentionGoesOutOnlyWhenItChangesAndAsksTheWindowManagerOnlyW
 }
 
 TEST_F(X11Display, AlwaysOnTopIsTheWindowsStateBeforeItMapsAndARequestAfter) {
-    uint32_t native = backend_->createWindow(Spec("Vexil Help"));
+    uint32_t native = backend_->createWindow(RequestTitled("Vexil Help"));
     xcb_atom_t above = look_->atom("_NET_WM_STATE_ABOVE");
     backend_->setAlwaysOnTop(native, true);
     sync();
@@ -314,7 +314,7 @@ TEST_F(X11Display, AReadySourceIsDispatchedOnThisThreadAndEndsTheWait) {
 // The wait reads the socket only when its poll finds it readable: an event that came
 // before the wait, or that XCB already read along with a reply, still ends it at once.
 TEST_F(X11Display, AWaitEndsForAnEventAlreadyThereAndOtherwiseLastsToItsDeadline) {
-    uint32_t native = backend_->createWindow(Spec("Wait"));
+    uint32_t native = backend_->createWindow(RequestTitled("Wait"));
     ASSERT_NE(native, 0u);
     sync();
     auto askToClose = [&] {
@@ -391,7 +391,7 @@ TEST_F(X11Launch, TheFirstWindowEndsTheLaunchsStartupNotice) {
     xcb_change_window_attributes(c, look_->root(), XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
     free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)); // the mask is in place
-    uint32_t native = backend_->createWindow(Spec("Vexil"));
+    uint32_t native = backend_->createWindow(RequestTitled("Vexil"));
     sync();
     EXPECT_EQ(look_->property(native, look_->atom("_NET_STARTUP_ID")), "vexil-1 \"q\"_TIME42");
     backend_->showWindow(native);
@@ -411,7 +411,7 @@ TEST_F(X11Launch, TheFirstWindowEndsTheLaunchsStartupNotice) {
     });
     EXPECT_EQ(message.substr(0, message.find('\0')), "remove: ID=\"vexil-1 \\\"q\\\"_TIME42\"");
     // A second window is no new launch.
-    uint32_t second = backend_->createWindow(Spec("Vexil Setup"));
+    uint32_t second = backend_->createWindow(RequestTitled("Vexil Setup"));
     sync();
     EXPECT_EQ(look_->property(second, look_->atom("_NET_STARTUP_ID")), "");
 }

@@ -86,7 +86,7 @@ bool HeadlessBackend::idle(int64_t* nextMs) const {
     return false;
 }
 
-uint32_t HeadlessBackend::createWindow(const NativeSpec& request) {
+uint32_t HeadlessBackend::createWindow(const WindowRequest& request) {
     uint32_t id = nextNative_++;
     natives_[id].request = request;
     natives_[id].alwaysOnTop = request.alwaysOnTop;

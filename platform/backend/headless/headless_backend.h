@@ -28,7 +28,7 @@ class VirtualClock : public Clock {
 };
 
 struct NativeRecord {
-    NativeSpec request;
+    WindowRequest request;
     bool visible = false;
     bool minimized = false;
     bool flashing = false;
@@ -56,7 +56,7 @@ class HeadlessBackend : public Backend {
     bool pollEvent(InputEvent& event) override;
     void sleepUntil(int64_t targetMs) override;
 
-    uint32_t createWindow(const NativeSpec& request) override;
+    uint32_t createWindow(const WindowRequest& request) override;
     void destroyWindow(uint32_t native) override;
     void setTitle(uint32_t native, const std::string& title) override;
     void setIcon(uint32_t native, int width, int height, const uint32_t* argb) override;

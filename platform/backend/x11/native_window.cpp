@@ -62,7 +62,7 @@ std::string LegacyTitle(const std::string& utf8, bool* latin1) {
 }
 
 NativeWindow::NativeWindow(const Connection& connection, const WindowContext& context,
-                           const NativeSpec& request, xcb_window_t owner)
+                           const WindowRequest& request, xcb_window_t owner)
     : connection_(connection), context_(context) {
     xcb_connection_t* c = connection_.get();
     resizable_ = request.resizable;

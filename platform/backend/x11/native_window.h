@@ -39,7 +39,7 @@ std::string LegacyTitle(const std::string& utf8, bool* latin1);
 class NativeWindow {
   public:
     NativeWindow(const Connection& connection, const WindowContext& context,
-                 const NativeSpec& request, xcb_window_t owner);
+                 const WindowRequest& request, xcb_window_t owner);
     ~NativeWindow();
     NativeWindow(const NativeWindow&) = delete;
     NativeWindow& operator=(const NativeWindow&) = delete;

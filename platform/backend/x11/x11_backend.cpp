@@ -458,7 +458,7 @@ NativeWindow* X11Backend::find(uint32_t native) const {
     return it == windows_.end() ? nullptr : it->second.get();
 }
 
-uint32_t X11Backend::createWindow(const NativeSpec& request) {
+uint32_t X11Backend::createWindow(const WindowRequest& request) {
     loadCursor();
     NativeWindow* owner = find(request.transientFor);
     auto window = std::make_unique<NativeWindow>(
