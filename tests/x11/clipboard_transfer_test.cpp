@@ -176,30 +176,7 @@ int64_t NowMs() {
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-class X11Clipboard : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { server_ = new XServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override {
-        if (server_->missing()) {
-            GTEST_SKIP() << "no Xvfb to run an X server";
-        }
-        ASSERT_TRUE(server_->running()) << "Xvfb did not start";
-        look_ = std::make_unique<Observer>();
-        std::string error;
-        std::string startupId;
-        backend_ = X11Backend::Open(&error, startupId);
-        ASSERT_TRUE(backend_) << error;
-    }
-
-    static XServer* server_;
-    std::unique_ptr<X11Backend> backend_;
-    std::unique_ptr<Observer> look_;
-};
-XServer* X11Clipboard::server_ = nullptr;
+using X11Clipboard = test::ServerTest;
 
 TEST_F(X11Clipboard, ATextSentInPiecesIsPastedWholeAndInOrder) {
     struct Case {

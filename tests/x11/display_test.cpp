@@ -25,24 +25,8 @@ namespace {
 using test::Observer;
 using test::XServer;
 
-class X11Display : public ::testing::Test {
+class X11Display : public test::ServerTest {
   protected:
-    static void SetUpTestSuite() { server_ = new XServer(); }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-    }
-    void SetUp() override {
-        if (server_->missing()) {
-            GTEST_SKIP() << "no Xvfb to run an X server";
-        }
-        ASSERT_TRUE(server_->running()) << "Xvfb did not start";
-        look_ = std::make_unique<Observer>();
-        ASSERT_EQ(xcb_connection_has_error(look_->get()), 0) << "the observer has no connection";
-        std::string error;
-        backend_ = X11Backend::Open(&error, startupId_);
-        ASSERT_TRUE(backend_) << error;
-    }
     // Runs the backend's wait until `done` or a few seconds pass.
     template <class F> bool serveUntil(F done) {
         for (int i = 0; i < 200 && !done(); ++i) {
@@ -65,13 +49,8 @@ class X11Display : public ::testing::Test {
         return false;
     }
 
-    static XServer* server_;
-    std::string startupId_;
-    std::unique_ptr<X11Backend> backend_;
     std::vector<InputEvent> seen_;
-    std::unique_ptr<Observer> look_;
 };
-XServer* X11Display::server_ = nullptr;
 
 WindowRequest RequestTitled(const std::string& title) {
     WindowRequest request;

@@ -2,6 +2,10 @@
 // of the X11 backend against a real server.
 #pragma once
 
+#include "backend/x11/x11_backend.h"
+
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +15,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace vx::x11::test {
@@ -112,6 +117,33 @@ class Observer {
   private:
     xcb_connection_t* c_;
     xcb_window_t root_;
+};
+
+// A suite's own Xvfb, and for each test an observer's connection and the program's backend,
+// opened with the launch's startup id `startupId_` (empty unless a test sets it first).
+class ServerTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { server_ = new XServer(); }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+    }
+    void SetUp() override {
+        if (server_->missing()) {
+            GTEST_SKIP() << "no Xvfb to run an X server";
+        }
+        ASSERT_TRUE(server_->running()) << "Xvfb did not start";
+        look_ = std::make_unique<Observer>();
+        ASSERT_EQ(xcb_connection_has_error(look_->get()), 0) << "the observer has no connection";
+        std::string error;
+        backend_ = X11Backend::Open(&error, startupId_);
+        ASSERT_TRUE(backend_) << error;
+    }
+
+    inline static XServer* server_ = nullptr;
+    std::string startupId_;
+    std::unique_ptr<X11Backend> backend_;
+    std::unique_ptr<Observer> look_;
 };
 
 } // namespace vx::x11::test
