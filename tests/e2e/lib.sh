@@ -276,6 +276,30 @@ start_other_window() {
 }
 other_window_shown() { xdotool search --onlyvisible --class Xmessage 2>/dev/null | grep -q .; }
 
+# type_in_group N KEYCODE: locks the keymap's group N (0 the first) for the whole display,
+# as a layout switcher does, and presses and releases the key through XTEST, as xdotool
+# would but without the group switch of its own that xdotool makes around each key.
+type_in_group() {
+    /usr/bin/python3 - "$1" "$2" <<'PY'
+import ctypes, ctypes.util, sys
+x = ctypes.CDLL(ctypes.util.find_library("X11"))
+xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XkbLockGroup.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+USE_CORE_KEYBOARD = 0x100
+x.XkbLockGroup(display, USE_CORE_KEYBOARD, int(sys.argv[1]))
+x.XSync(display, 0)
+for down in (1, 0):
+    xtst.XTestFakeKeyEvent(display, int(sys.argv[2]), down, 0)
+    x.XSync(display, 0)
+PY
+}
+
 # key WINDOW KEY...: types keys into the window (real X input via XTEST).
 key() {
     local window=$1

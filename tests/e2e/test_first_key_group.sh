@@ -9,25 +9,8 @@ start_vexil
 main=$(wait_for_window Vexil)
 activate "$main"
 
-# Locks the group for the whole display, as a layout switcher does, then presses and
-# releases the key by its keycode through XTEST (xdotool would switch groups itself).
-/usr/bin/python3 - <<'PY' || fail "cannot type in the Dvorak group"
-import ctypes, ctypes.util, sys
-x = ctypes.CDLL(ctypes.util.find_library("X11"))
-xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
-x.XOpenDisplay.restype = ctypes.c_void_p
-x.XkbLockGroup.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_uint]
-x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-display = x.XOpenDisplay(None)
-if not display:
-    sys.exit(1)
-USE_CORE_KEYBOARD, KEY_SEMICOLON = 0x100, 47
-x.XkbLockGroup(display, USE_CORE_KEYBOARD, 1)
-x.XSync(display, 0)
-for down in (1, 0):
-    xtst.XTestFakeKeyEvent(display, KEY_SEMICOLON, down, 0)
-    x.XSync(display, 0)
-PY
+# The Dvorak group locked for the whole display, as a layout switcher does, before any key;
+# then the key of the US semicolon (keycode 47), Dvorak's s.
+type_in_group 1 47 || fail "cannot type in the Dvorak group"
 wait_for_title "$main" "Running...." 5
 echo "ok"
